@@ -1,0 +1,353 @@
+#include "engine/surveyutils.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+ENumberFormatError::ENumberFormatError(std::string text)
+    : std::runtime_error("\"" + text + "\" is not a valid number"), FText(std::move(text))
+{
+}
+
+std::uint8_t CountFields(std::string_view text, std::string_view delimiter)
+{
+    if (delimiter.empty())
+        delimiter = ",";
+    if (text.empty() || delimiter.size() != 1)
+        return 0;
+    unsigned count = 0;
+    for (char c : text)
+        if (c == delimiter[0])
+            ++count;
+    if (count == 0)
+        return 0;
+    return static_cast<std::uint8_t>(count + 1);
+}
+
+std::string GetField(std::string_view text, int index, std::string_view delimiter)
+{
+    if (delimiter.empty())
+        delimiter = ",";
+    std::string work(text);
+    work.append(delimiter);
+    for (int k = 1; k <= index; ++k) {
+        const std::size_t p = work.find(delimiter);
+        if (p == std::string::npos)
+            return {};
+        if (k == index)
+            return work.substr(0, p);
+        if (p + delimiter.size() >= work.size())
+            return {};
+        work.erase(0, p + delimiter.size());
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Number formatting
+// ---------------------------------------------------------------------------
+namespace {
+
+// Rounds the decimal expansion of |value| to `decimals` places, halves away from zero.
+// Returns the digits without sign; `intDigits` receives the length of the integer part.
+std::string RoundedDigits(double magnitude, int decimals)
+{
+    // Enough digits past the rounding place to tell a true half from a near one for the
+    // magnitudes met here; to_chars gives the correctly rounded expansion.
+    constexpr int Extra = 25;
+    char buf[512];
+    auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, decimals + Extra);
+    if (res.ec != std::errc())
+        return "0";
+    std::string s(buf, res.ptr);
+    const std::size_t point = s.find('.');
+    std::string intPart = s.substr(0, point);
+    std::string frac = s.substr(point + 1);
+    std::string kept = intPart + frac.substr(0, static_cast<std::size_t>(decimals));
+    const bool roundUp = frac[static_cast<std::size_t>(decimals)] >= '5';
+    if (roundUp) {
+        int i = static_cast<int>(kept.size()) - 1;
+        while (i >= 0) {
+            if (kept[static_cast<std::size_t>(i)] == '9') {
+                kept[static_cast<std::size_t>(i)] = '0';
+                --i;
+            } else {
+                ++kept[static_cast<std::size_t>(i)];
+                break;
+            }
+        }
+        if (i < 0) {
+            kept.insert(kept.begin(), '1');
+            intPart.insert(intPart.begin(), '1');
+        }
+    }
+    const std::size_t intLen = kept.size() - static_cast<std::size_t>(decimals);
+    std::string out = kept.substr(0, intLen);
+    if (decimals > 0) {
+        out += '.';
+        out += kept.substr(intLen);
+    }
+    return out;
+}
+
+std::string FormatCore(double value, int minIntDigits, int decimals, bool thousands)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+    if (decimals < 0)
+        decimals = 0;
+    std::string digits = RoundedDigits(std::fabs(value), decimals);
+    std::size_t point = digits.find('.');
+    std::string intPart = point == std::string::npos ? digits : digits.substr(0, point);
+    const std::string fracPart = point == std::string::npos ? std::string() : digits.substr(point);
+    while (static_cast<int>(intPart.size()) < minIntDigits)
+        intPart.insert(intPart.begin(), '0');
+    if (thousands) {
+        std::string grouped;
+        const int n = static_cast<int>(intPart.size());
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && (n - i) % 3 == 0)
+                grouped += ',';
+            grouped += intPart[static_cast<std::size_t>(i)];
+        }
+        intPart = grouped;
+    }
+    // A value that rounds to zero carries no sign.
+    bool allZero = true;
+    for (char c : digits)
+        if (c >= '1' && c <= '9')
+            allZero = false;
+    std::string out = (value < 0 && !allZero) ? "-" : "";
+    out += intPart;
+    out += fracPart;
+    return out;
+}
+
+} // namespace
+
+std::string FormatFixed(double value, int decimals) { return FormatCore(value, 1, decimals, false); }
+std::string FormatFixedPadded(double value, int minIntDigits, int decimals)
+{
+    return FormatCore(value, minIntDigits, decimals, false);
+}
+std::string FormatFixedThousands(double value, int decimals) { return FormatCore(value, 1, decimals, true); }
+
+bool TryParseDouble(std::string_view text, double &value)
+{
+    auto isBlank = [](char c) { return static_cast<unsigned char>(c) < 33; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    if (text.empty())
+        return false;
+    bool negative = false;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // from_chars would also accept "inf" and "nan", which are no numbers for a surveyor.
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
+        return false;
+    double v = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v))
+        return false;
+    value = negative ? -v : v;
+    return true;
+}
+
+double StrToFloatOrZero(std::string_view text)
+{
+    std::string_view t = text;
+    while (!t.empty() && static_cast<unsigned char>(t.front()) < 33)
+        t.remove_prefix(1);
+    while (!t.empty() && static_cast<unsigned char>(t.back()) < 33)
+        t.remove_suffix(1);
+    if (t.empty())
+        return 0.0;
+    double v = 0;
+    if (!TryParseDouble(text, v))
+        throw ENumberFormatError(std::string(text));
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// Degree-minute-second conversions
+// ---------------------------------------------------------------------------
+namespace {
+
+// "000.000000" text of a non-negative value, split into its integer digits and six decimals.
+struct PackedText {
+    std::string intDigits;
+    std::string decimals; // exactly six digits
+};
+
+PackedText SplitPacked(double nonNegative)
+{
+    const std::string s = FormatFixedPadded(nonNegative, 3, 6);
+    const std::size_t point = s.find('.');
+    return {s.substr(0, point), s.substr(point + 1)};
+}
+
+double ParseOrZero(std::string_view s)
+{
+    double v = 0;
+    return TryParseDouble(s, v) ? v : 0.0;
+}
+
+std::u16string Ascii16(std::string_view s)
+{
+    return std::u16string(s.begin(), s.end());
+}
+
+std::u16string DMSMagnitude(int style, double degrees)
+{
+    const PackedText p = SplitPacked(degrees);
+    const double d = ParseOrZero(p.intDigits);
+    const double f = ParseOrZero("0." + p.decimals);
+    const std::string m = FormatFixedPadded(f * 60.0, 2, 6);
+    const double minutes = ParseOrZero(m.substr(0, 2));
+    const double seconds = ParseOrZero(m.substr(m.size() - 7)) * 60.0;
+    std::u16string out = Ascii16(FormatFixed(d, 0));
+    out += style == 0 ? u'-' : u'\u00B0';
+    out += Ascii16(FormatFixedPadded(minutes, 2, 0));
+    out += u'\'';
+    out += Ascii16(FormatFixedPadded(seconds, 2, 1));
+    out += u'"';
+    return out;
+}
+
+} // namespace
+
+double PackedDMSToDeg(double value)
+{
+    if (!std::isfinite(value))
+        return 0.0;
+    if (value < 0)
+        return -PackedDMSToDeg(-value);
+    const PackedText p = SplitPacked(value);
+    const double d = ParseOrZero(p.intDigits);
+    const double m = ParseOrZero(p.decimals.substr(0, 2));
+    const double s = ParseOrZero(p.decimals.substr(2, 2) + "." + p.decimals.substr(4, 2));
+    return s / 3600.0 + (m / 60.0 + d);
+}
+
+std::u16string DegToDMSStr(int style, double degrees)
+{
+    if (!std::isfinite(degrees))
+        return {};
+    // The sign goes only on a value that does not round to zero.
+    if (degrees < 0 && FormatFixed(degrees, 6).front() == '-')
+        return u"-" + DMSMagnitude(style, -degrees);
+    return DMSMagnitude(style, std::fabs(degrees));
+}
+
+std::u16string DegToDMSWideStr(int style, double degrees)
+{
+    return DegToDMSStr(style, degrees);
+}
+
+double AzimuthOf(double n1, double e1, double n2, double e2)
+{
+    double az = RadToDeg(std::atan2(e2 - e1, n2 - n1));
+    if (az < 0)
+        az += 360.0;
+    return az;
+}
+
+double DistanceOf(double x1, double y1, double x2, double y2)
+{
+    return std::sqrt((y1 - y2) * (y1 - y2) + (x1 - x2) * (x1 - x2));
+}
+
+double LatitudeOf(double azimuth, double distance) { return std::cos(DegToRad(azimuth)) * distance; }
+double DepartureOf(double azimuth, double distance) { return std::sin(DegToRad(azimuth)) * distance; }
+
+double NextAzimuth(double angle, double azimuth)
+{
+    const double s = angle + azimuth;
+    if (s < 180.0)
+        return s + 180.0;
+    if (s > 540.0)
+        return s - 540.0;
+    return s - 180.0;
+}
+
+// ---------------------------------------------------------------------------
+// UTF conversions
+// ---------------------------------------------------------------------------
+std::u16string Utf8ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    while (i < n) {
+        const unsigned char c = byte(i);
+        char32_t cp = 0xFFFD;
+        std::size_t len = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c >> 5) == 0x6 && i + 1 < n && (byte(i + 1) & 0xC0) == 0x80) {
+            cp = ((c & 0x1Fu) << 6) | (byte(i + 1) & 0x3Fu);
+            len = 2;
+            if (cp < 0x80)
+                cp = 0xFFFD;
+        } else if ((c >> 4) == 0xE && i + 2 < n && (byte(i + 1) & 0xC0) == 0x80 && (byte(i + 2) & 0xC0) == 0x80) {
+            cp = ((c & 0x0Fu) << 12) | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
+            len = 3;
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+                cp = 0xFFFD;
+        } else if ((c >> 3) == 0x1E && i + 3 < n && (byte(i + 1) & 0xC0) == 0x80 && (byte(i + 2) & 0xC0) == 0x80 &&
+                   (byte(i + 3) & 0xC0) == 0x80) {
+            cp = ((c & 0x07u) << 18) | ((byte(i + 1) & 0x3Fu) << 12) | ((byte(i + 2) & 0x3Fu) << 6) | (byte(i + 3) & 0x3Fu);
+            len = 4;
+            if (cp < 0x10000 || cp > 0x10FFFF)
+                cp = 0xFFFD;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what the build, the program and the tests need on Debian 12 (quick when all is there),
+# then configures and builds into build/. Used by run.sh and test.sh.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+  # build
+  g++ cmake ninja-build pkg-config locales
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libxlsxwriter-dev libzip-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # readers no one here wrote, used by the tests to check the written files
+  libreoffice-calc-nogui python3-openpyxl python3-xlrd gnumeric
+  # headless screens, fonts for Thai texts
+  xvfb xauth fonts-tlwg-garuda-ttf fonts-dejavu-core
+)
+
+sudo_cmd=()
+[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+missing=()
+for p in "${packages[@]}"; do
+  [[ "$p" == \#* ]] && continue
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# A locale with a decimal comma, so the tests can check that numbers keep their "." anyway.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "note: could not create the de_DE.UTF-8 locale"
+fi
+
+build="${QUANDRELITE_BUILD_DIR:-$here/build}"
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" --parallel "$(nproc)"
