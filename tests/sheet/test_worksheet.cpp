@@ -67,3 +67,41 @@ TEST(Worksheet, ClearKeepsPageLayoutAndDefaultFont)
     EXPECT_EQ(ws.DefaultFormat().font.name, "Tahoma");
     EXPECT_EQ(ws.LastUsedRow(), -1);
 }
+
+#include "sheet/headercell.h"
+
+TEST(HeaderCell, FormatsTheBlockAndItsTopLeftCell)
+{
+    Worksheet ws(6, 6);
+    Font font;
+    font.name = "Tahoma";
+    font.size = 14;
+    font.bold = true;
+    const BorderStyle thinRed{LineStyle::Thin, Color::Rgb(255, 0, 0)};
+    WriteHeaderCell(ws, "Title", 1, 3, 0, 1, HorAlign::Center, VertAlign::Center, White, Color::Rgb(128, 0, 128), font,
+                    thinRed, AllBorders);
+    ASSERT_EQ(ws.Merges().size(), 1u);
+    EXPECT_EQ(ws.Merges()[0], (Range{0, 1, 1, 3}));
+    const CellFormat &tl = ws.FormatAt(0, 1);
+    EXPECT_EQ(ws.CellAt(0, 1).text, "Title");
+    EXPECT_EQ(tl.horAlign, HorAlign::Center);
+    EXPECT_EQ(tl.vertAlign, VertAlign::Center);
+    EXPECT_EQ(tl.font.name, "Tahoma");
+    EXPECT_EQ(tl.font.size, 14);
+    EXPECT_TRUE(tl.font.bold);
+    EXPECT_EQ(tl.font.color, Color::Rgb(128, 0, 128));
+    for (int r = 0; r <= 1; ++r)
+        for (int c = 1; c <= 3; ++c) {
+            const CellFormat &f = ws.FormatAt(r, c);
+            EXPECT_EQ(f.borders, AllBorders);
+            EXPECT_EQ(f.background, White);
+            for (const BorderStyle &b : f.borderStyles)
+                EXPECT_EQ(b, thinRed);
+        }
+    EXPECT_EQ(ws.FormatAt(1, 3).font.name, "Arial") << "only the top-left cell gets the font";
+
+    WriteHeaderCell(ws, "Rev", 5, 4, 5, 3, HorAlign::Left, VertAlign::Top, White, Black, font, thinRed, North);
+    EXPECT_NE(ws.MergeAt(3, 4), nullptr);
+    EXPECT_EQ(*ws.MergeAt(3, 4), (Range{3, 4, 5, 5}));
+    EXPECT_EQ(ws.CellAt(3, 4).text, "Rev") << "reversed corners are ordered";
+}
