@@ -11,7 +11,7 @@ packages=(
   libxlsxwriter-dev libzip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # readers no one here wrote, used by the tests to check the written files
-  libreoffice-calc-nogui python3-openpyxl python3-xlrd gnumeric
+  libreoffice-calc-nogui python3-openpyxl python3-xlrd python3-mwparserfromhell gnumeric
   # headless screens, fonts for Thai texts
   xvfb xauth fonts-tlwg-garuda-ttf fonts-dejavu-core
 )
