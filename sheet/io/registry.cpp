@@ -97,6 +97,7 @@ const WriterRegistry &WriterRegistry::Default()
 {
     static const WriterRegistry registry = [] {
         WriterRegistry r;
+        r.Add(MakeXlsxWriter());
         r.Add(MakeCsvWriter(','));
         r.Add(MakeWikiTableWriter());
         AddExcelBinaryWriters(r);

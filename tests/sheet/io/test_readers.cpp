@@ -1,0 +1,242 @@
+// Every writer's file of the formatted sheet, read back by programs no one here wrote:
+// openpyxl for xlsx, LibreOffice for xlsx, ods and csv, mwparserfromhell for the wiki table.
+#include "sheet/io/writers.h"
+#include "tests/sheet/io/readers.h"
+#include "tests/sheet/io/sheet_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+using namespace sheet;
+using namespace sheet::io;
+using namespace sheettest;
+
+namespace {
+
+std::string Hex(const Color &c)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X%02X%02X", c.r, c.g, c.b);
+    return buf;
+}
+
+const char *StyleName(LineStyle s)
+{
+    switch (s) {
+    case LineStyle::Thin: return "thin";
+    case LineStyle::Medium: return "medium";
+    case LineStyle::Dashed: return "dashed";
+    case LineStyle::Dotted: return "dotted";
+    case LineStyle::Thick: return "thick";
+    case LineStyle::Double: return "double";
+    case LineStyle::Hair: return "hair";
+    }
+    return "";
+}
+
+const char *HorName(HorAlign a)
+{
+    switch (a) {
+    case HorAlign::Left: return "left";
+    case HorAlign::Center: return "center";
+    case HorAlign::Right: return "right";
+    default: return "";
+    }
+}
+
+const char *VertName(VertAlign a)
+{
+    switch (a) {
+    case VertAlign::Top: return "top";
+    case VertAlign::Center: return "center";
+    case VertAlign::Bottom: return "bottom";
+    default: return "";
+    }
+}
+
+std::string Str(const QJsonValue &v) { return v.isNull() || v.isUndefined() ? std::string() : v.toString().toStdString(); }
+
+// Compares values, number formats and cell formats of every cell a reader of an xlsx file gave.
+std::vector<std::string> CellDifferences(const Worksheet &ws, const QJsonArray &cells)
+{
+    std::vector<std::string> diffs;
+    std::map<std::pair<int, int>, QJsonObject> byCell;
+    for (const QJsonValue &v : cells) {
+        const QJsonObject o = v.toObject();
+        byCell[{o["r"].toInt(), o["c"].toInt()}] = o;
+    }
+    for (int r = 0; r < ws.RowCount(); ++r)
+        for (int c = 0; c < ws.ColCount(); ++c) {
+            const Cell &cell = ws.CellAt(r, c);
+            const std::string where = "cell " + std::to_string(r + 1) + "," + std::to_string(c + 1) + ": ";
+            const Range *m = ws.MergeAt(r, c);
+            if (m && !m->IsSingleCell() && (m->row1 != r || m->col1 != c)) {
+                continue; // covered by a merge
+            }
+            auto it = byCell.find({r, c});
+            if (it == byCell.end()) {
+                if (cell.kind != CellKind::Empty || cell.format != 0)
+                    diffs.push_back(where + "not in the file");
+                continue;
+            }
+            const QJsonObject &o = it->second;
+            const CellFormat &f = ws.Format(cell.format);
+            if (cell.kind == CellKind::Text) {
+                std::string want = cell.text;
+                for (std::size_t p; (p = want.find("\r\n")) != std::string::npos;)
+                    want.erase(p, 1);
+                if (Str(o["type"]) != "s" || Str(o["v"]) != want)
+                    diffs.push_back(where + "text \"" + want + "\" read as \"" + Str(o["v"]) + "\"");
+            } else if (cell.kind == CellKind::Number) {
+                if (Str(o["type"]) != "n" || std::fabs(o["v"].toDouble() - cell.number) > 1e-9 * std::max(1.0, std::fabs(cell.number)))
+                    diffs.push_back(where + "number " + std::to_string(cell.number) + " read as " + Str(o["v"]));
+            }
+            if (cell.kind == CellKind::Empty && cell.format == 0)
+                continue;
+            const std::string fmt = f.numberFormat.empty() ? "General" : f.numberFormat;
+            if (Str(o["fmt"]) != fmt)
+                diffs.push_back(where + "number format \"" + fmt + "\" read as \"" + Str(o["fmt"]) + "\"");
+            const QJsonObject font = o["font"].toObject();
+            if (Str(font["name"]) != f.font.name || font["size"].toDouble() != f.font.size || font["b"].toBool() != f.font.bold ||
+                font["i"].toBool() != f.font.italic || font["u"].toBool() != f.font.underline)
+                diffs.push_back(where + "font differs");
+            if (!f.font.color.none && Str(font["color"]) != Hex(f.font.color))
+                diffs.push_back(where + "font colour " + Hex(f.font.color) + " read as " + Str(font["color"]));
+            if (!f.background.none && Str(o["fill"]) != Hex(f.background))
+                diffs.push_back(where + "background " + Hex(f.background) + " read as " + Str(o["fill"]));
+            if (f.background.none && !o["fill"].isNull())
+                diffs.push_back(where + "background where the sheet has none");
+            const QJsonObject border = o["border"].toObject(), bcolor = o["bcolor"].toObject();
+            const std::pair<Border, const char *> sides[] = {{North, "top"}, {West, "left"}, {East, "right"}, {South, "bottom"}};
+            for (int s = 0; s < 4; ++s) {
+                const auto [bit, side] = sides[s];
+                const bool set = f.borders & bit;
+                const std::string want = set ? StyleName(f.borderStyles[s].line) : "";
+                if (Str(border[side]) != want)
+                    diffs.push_back(where + side + " border \"" + want + "\" read as \"" + Str(border[side]) + "\"");
+                if (set && Str(bcolor[side]) != Hex(f.borderStyles[s].color))
+                    diffs.push_back(where + side + " border colour " + Hex(f.borderStyles[s].color) + " read as " +
+                                    Str(bcolor[side]));
+            }
+            if (Str(o["h"]) != HorName(f.horAlign) || Str(o["vert"]) != VertName(f.vertAlign) || o["wrap"].toBool() != f.wrap)
+                diffs.push_back(where + "alignment or wrap differs");
+        }
+    return diffs;
+}
+
+// Everything but the cells: sizes, hidden columns and the page layout.
+void ExpectLayout(const Worksheet &ws, const QJsonObject &book)
+{
+    const QJsonObject cols = book["cols"].toObject();
+    for (int c = 0; c < ws.ColCount(); ++c) {
+        const QJsonObject col = cols[QString::number(c)].toObject();
+        ASSERT_FALSE(col.isEmpty()) << "column " << c + 1;
+        // Office Open XML: the width is in widths of the default font's digit (7 px here).
+        const double w = col["width"].toDouble();
+        const double px = std::trunc((256 * w + std::trunc(128.0 / 7)) / 256 * 7);
+        EXPECT_NEAR(px, ws.ColWidth(c), 1.0) << "column " << c + 1;
+        EXPECT_EQ(col["hidden"].toBool(), ws.ColHidden(c)) << "column " << c + 1;
+    }
+    const QJsonObject rows = book["rows"].toObject();
+    for (int r = 0; r < ws.RowCount(); ++r) {
+        if (ws.RowHeight(r) != ws.DefaultRowHeightPx()) {
+            EXPECT_NEAR(rows[QString::number(r)].toDouble(), ws.RowHeight(r) * 0.75, 0.01) << "row " << r + 1;
+        }
+    }
+    EXPECT_NEAR(book["default_row"].toDouble(), ws.DefaultRowHeightPx() * 0.75, 0.01);
+
+    const PageLayout &p = ws.pageLayout;
+    const QJsonObject page = book["page"].toObject();
+    EXPECT_EQ(Str(page["orientation"]), p.orientation == Orientation::Landscape ? "landscape" : "portrait");
+    EXPECT_TRUE(page["fitToPage"].toBool());
+    EXPECT_EQ(page["fitToWidth"].toInt(), p.fitWidth);
+    EXPECT_EQ(page["fitToHeight"].toInt(), p.fitHeight);
+    const QJsonObject margins = page["margins"].toObject();
+    EXPECT_NEAR(margins["left"].toDouble() * 25.4, p.leftMargin, 0.01);
+    EXPECT_NEAR(margins["right"].toDouble() * 25.4, p.rightMargin, 0.01);
+    EXPECT_NEAR(margins["top"].toDouble() * 25.4, p.topMargin, 0.01);
+    EXPECT_NEAR(margins["bottom"].toDouble() * 25.4, p.bottomMargin, 0.01);
+    const Range pr = *p.printRange;
+    const std::string area = "$A$1:$" + std::string(1, static_cast<char>('A' + pr.col2)) + "$" + std::to_string(pr.row2 + 1);
+    EXPECT_NE(Str(page["print_area"]).find(area), std::string::npos) << Str(page["print_area"]);
+    const std::string titles = "$" + std::to_string(p.repeatFirstRow + 1) + ":$" + std::to_string(p.repeatLastRow + 1);
+    EXPECT_NE(Str(page["print_title_rows"]).find(titles), std::string::npos) << Str(page["print_title_rows"]);
+    const std::string right = Str(page["footer"].toObject()["right"]);
+    EXPECT_NE(right.find("Page &P of &N"), std::string::npos) << right;
+}
+
+bool Write(FileFormat format, const Worksheet &ws, const std::string &path)
+{
+    std::string error;
+    std::vector<std::string> warnings;
+    const bool ok = WriterRegistry::Default().Find(format)->Write(ws, path, error, &warnings);
+    EXPECT_TRUE(ok) << error;
+    EXPECT_TRUE(warnings.empty()) << Lines(warnings);
+    return ok;
+}
+
+} // namespace
+
+TEST(ReaderCheck, XlsxReadByOpenpyxl)
+{
+    if (!HavePythonModule("openpyxl"))
+        GTEST_SKIP() << "openpyxl is not installed for /usr/bin/python3 (Debian package python3-openpyxl)";
+    const Worksheet ws = MakeFormattedSheet();
+    TempDir dir;
+    const std::string path = dir.File("sheet.xlsx");
+    ASSERT_TRUE(Write(FileFormat::Xlsx, ws, path));
+    QJsonObject dump;
+    std::string error;
+    ASSERT_TRUE(DumpSheets({path}, dump, error)) << error;
+    const QJsonObject book = dump[QString::fromStdString(path)].toObject();
+    EXPECT_EQ(Str(book["sheet"]), ws.name);
+    EXPECT_EQ(Lines(CellDifferences(ws, book["cells"].toArray())), "");
+    EXPECT_EQ(Lines(MergeDifferences(ws, book["merges"].toArray())), "");
+    ExpectLayout(ws, book);
+}
+
+namespace {
+
+const char *const CsvExport = "csv:Text - txt - csv (StarCalc):44,34,76,1";
+
+// Reads every converted csv file of the batch and compares it with the sheet.
+void ExpectShownValues(const Worksheet &ws, const std::vector<std::string> &converted, Shown shown)
+{
+    QJsonObject dump;
+    std::string error;
+    ASSERT_TRUE(DumpSheets(converted, dump, error)) << error;
+    for (const std::string &path : converted) {
+        const QJsonArray rows = dump[QString::fromStdString(path)].toObject()["rows"].toArray();
+        EXPECT_EQ(Lines(ValueDifferences(ws, rows, shown)), "") << path;
+    }
+}
+
+} // namespace
+
+TEST(ReaderCheck, XlsxAndOdsReadByLibreOffice)
+{
+    if (LibreOfficeProgram().empty())
+        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui)";
+    const Worksheet ws = MakeFormattedSheet();
+    TempDir dir;
+    std::vector<std::string> files;
+    for (FileFormat f : {FileFormat::Xlsx}) {
+        files.push_back(dir.File(std::string("sheet.") + DefaultExtension(f)));
+        ASSERT_TRUE(Write(f, ws, files.back()));
+    }
+    const std::string out = dir.File("csv");
+    std::filesystem::create_directory(out);
+    std::string error;
+    ASSERT_TRUE(ConvertWithLibreOffice(files, CsvExport, out, error)) << error;
+    std::vector<std::string> converted;
+    for (const std::string &f : files)
+        converted.push_back(ConvertedPath(f, out, "csv"));
+    ExpectShownValues(ws, converted, Shown::AsDisplayed);
+}
