@@ -1,0 +1,417 @@
+#include "engine/blockfile.h"
+
+#include "engine/atomicfile.h"
+#include "engine/blockfile_legacy.h"
+#include "engine/bytestream.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// No traverse file comes near this size; a larger one is refused before it is read.
+constexpr std::size_t MaxTraverseFileSize = std::size_t(256) * 1024 * 1024;
+
+void ReadShortString(TByteStream &in, TShortString128 &s)
+{
+    in.ReadU8(s.Length);
+    in.ReadInto(s.Chars, sizeof s.Chars);
+}
+
+void WriteShortString(TByteSink &out, const TShortString128 &s)
+{
+    out.WriteU8(s.Length);
+    out.WriteBytes(s.Chars, sizeof s.Chars);
+}
+
+void ReadShortString(TByteStream &in, TShortString254 &s)
+{
+    in.ReadU8(s.Length);
+    in.ReadInto(s.Chars, sizeof s.Chars);
+}
+
+void WriteShortString(TByteSink &out, const TShortString254 &s)
+{
+    out.WriteU8(s.Length);
+    out.WriteBytes(s.Chars, sizeof s.Chars);
+}
+
+// The UTF-16 texts fill the first bytes of TProjectInfo; they are moved unit by unit through
+// memcpy because the packed record gives its arrays no alignment.
+constexpr std::size_t ProjectTextBytes = offsetof(TProjectInfo, ReservedText);
+
+// Reads a whole file; false with the reason when it cannot be opened, is too large or a read fails.
+bool ReadWholeFile(const std::string &path, std::string &bytes, std::string &error)
+{
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "The file cannot be opened: " + std::string(std::strerror(errno)) + ".";
+        return false;
+    }
+    std::string data;
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
+        if (n > 0) {
+            if (data.size() + n > MaxTraverseFileSize) {
+                error = "The file is too large to be a traverse file.";
+                ok = false;
+                break;
+            }
+            data.append(buffer, n);
+        }
+        if (n < sizeof buffer) {
+            if (std::ferror(f)) {
+                error = "The file cannot be read: " + std::string(std::strerror(errno)) + ".";
+                ok = false;
+            }
+            break;
+        }
+    }
+    std::fclose(f);
+    if (ok)
+        bytes = std::move(data);
+    return ok;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Header fields and record images
+// ---------------------------------------------------------------------------
+
+TFileHeader MakeFileHeader()
+{
+    TFileHeader h;
+    std::memset(&h, 0, sizeof h);
+    return h;
+}
+
+std::string ShortStringText(const TShortString128 &s)
+{
+    const std::size_t n = std::min<std::size_t>(s.Length, sizeof s.Chars);
+    return std::string(s.Chars, n);
+}
+
+void SetShortString(TShortString128 &s, std::string_view text)
+{
+    const std::size_t n = std::min(text.size(), sizeof s.Chars);
+    s.Length = static_cast<std::uint8_t>(n);
+    std::memcpy(s.Chars, text.data(), n);
+    std::memset(s.Chars + n, 0, sizeof s.Chars - n);
+}
+
+bool operator==(const TFileHeader &a, const TFileHeader &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool HasTraverseSignature(const TFileHeader &header)
+{
+    return ShortStringText(header.ProductName) == TraverseProductName &&
+           ShortStringText(header.LegalCopyright) == TraverseLegalCopyright;
+}
+
+std::string EncodeFileHeader(const TFileHeader &header)
+{
+    TByteSink out;
+    for (const TShortString128 *f : {&header.CompanyName, &header.FileDescription, &header.FileVersion,
+                                      &header.InternalName, &header.LegalCopyright, &header.LegalTrademarks,
+                                      &header.OriginalFilename, &header.ProductName, &header.ProductVersion,
+                                      &header.Comments})
+        WriteShortString(out, *f);
+    return std::move(out.Bytes());
+}
+
+TFileHeader DecodeFileHeader(std::string_view bytes)
+{
+    TFileHeader h = MakeFileHeader();
+    TByteStream in(bytes);
+    for (TShortString128 *f : {&h.CompanyName, &h.FileDescription, &h.FileVersion, &h.InternalName,
+                               &h.LegalCopyright, &h.LegalTrademarks, &h.OriginalFilename, &h.ProductName,
+                               &h.ProductVersion, &h.Comments})
+        ReadShortString(in, *f);
+    return h;
+}
+
+std::string EncodeProjectInfo(const TProjectInfo &info)
+{
+    TByteSink out;
+    const auto *raw = reinterpret_cast<const unsigned char *>(&info);
+    for (std::size_t i = 0; i < ProjectTextBytes; i += 2) {
+        std::uint16_t unit = 0;
+        std::memcpy(&unit, raw + i, 2);
+        out.WriteU16(unit);
+    }
+    out.WriteBytes(raw + ProjectTextBytes, sizeof info.ReservedText);
+    out.WriteBool(info.SignSeparator);
+    return std::move(out.Bytes());
+}
+
+TProjectInfo DecodeProjectInfo(std::string_view bytes)
+{
+    TProjectInfo info = MakeProjectInfo();
+    auto *raw = reinterpret_cast<unsigned char *>(&info);
+    TByteStream in(bytes);
+    for (std::size_t i = 0; i < ProjectTextBytes; i += 2) {
+        std::uint16_t unit = 0;
+        in.ReadU16(unit);
+        std::memcpy(raw + i, &unit, 2);
+    }
+    in.ReadInto(raw + ProjectTextBytes, sizeof info.ReservedText);
+    bool sign = false;
+    in.ReadBool(sign);
+    info.SignSeparator = sign;
+    return info;
+}
+
+std::string EncodeDatumInfo(const TDatumInfo &info)
+{
+    TByteSink out;
+    out.WriteI32(info.DatumIndex);
+    out.WriteI32(info.EllipsoidIndex);
+    out.WriteDouble(info.SemiMajorAxis);
+    out.WriteDouble(info.InvFlattening);
+    WriteShortString(out, info.DatumName);
+    WriteShortString(out, info.EllipsoidName);
+    return std::move(out.Bytes());
+}
+
+TDatumInfo DecodeDatumInfo(std::string_view bytes)
+{
+    TDatumInfo info = MakeDatumInfo();
+    TByteStream in(bytes);
+    std::int32_t i = 0;
+    double d = 0;
+    if (in.ReadI32(i))
+        info.DatumIndex = i;
+    if (in.ReadI32(i))
+        info.EllipsoidIndex = i;
+    if (in.ReadDouble(d))
+        info.SemiMajorAxis = d;
+    if (in.ReadDouble(d))
+        info.InvFlattening = d;
+    ReadShortString(in, info.DatumName);
+    ReadShortString(in, info.EllipsoidName);
+    return info;
+}
+
+std::string EncodeUTMSettings(const TUTMSettings &settings)
+{
+    TByteSink out;
+    out.WriteBool(settings.OnUTM);
+    out.WriteBool(settings.UseMeanElevation);
+    out.WriteDouble(settings.MeanElevation);
+    out.WriteDouble(settings.ScaleFactor);
+    out.WriteDouble(settings.ReservedValue);
+    return std::move(out.Bytes());
+}
+
+TUTMSettings DecodeUTMSettings(std::string_view bytes)
+{
+    TUTMSettings s = MakeUTMSettings();
+    TByteStream in(bytes);
+    bool b = false;
+    double d = 0;
+    if (in.ReadBool(b))
+        s.OnUTM = b;
+    if (in.ReadBool(b))
+        s.UseMeanElevation = b;
+    if (in.ReadDouble(d))
+        s.MeanElevation = d;
+    if (in.ReadDouble(d))
+        s.ScaleFactor = d;
+    if (in.ReadDouble(d))
+        s.ReservedValue = d;
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// TBlockFileReadWrite
+// ---------------------------------------------------------------------------
+
+TBlockFileReadWrite::TBlockFileReadWrite(std::string fileName)
+    : Header(MakeFileHeader()), ReadHeader(MakeFileHeader()), ProjectInfo(MakeProjectInfo()),
+      DatumInfo(MakeDatumInfo()), UTMSettings(MakeUTMSettings()), FileName(std::move(fileName))
+{
+}
+
+bool TBlockFileReadWrite::TryParseVersion(std::string_view text, int &major, int &minor, int &build)
+{
+    major = minor = build = 0;
+    std::size_t pos = 0;
+    auto readRun = [&](int &value) {
+        if (pos >= text.size() || text[pos] < '0' || text[pos] > '9')
+            return false;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+            if (value > 10000)
+                return false;
+            value = value * 10 + (text[pos] - '0');
+            ++pos;
+        }
+        return true;
+    };
+    auto skipDot = [&]() {
+        if (pos >= text.size() || text[pos] != '.')
+            return false;
+        ++pos;
+        return true;
+    };
+    return readRun(major) && skipDot() && readRun(minor) && skipDot() && readRun(build);
+}
+
+bool TBlockFileReadWrite::WriteImage(std::string &image, std::string &error) const
+{
+    constexpr std::size_t maxCount = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+    if (Lines.size() > maxCount) {
+        error = "There are too many lines to save.";
+        return false;
+    }
+    TByteSink out;
+    out.Bytes() = EncodeFileHeader(Header);
+    out.Bytes() += EncodeProjectInfo(ProjectInfo);
+    out.Bytes() += EncodeDatumInfo(DatumInfo);
+    out.Bytes() += EncodeUTMSettings(UTMSettings);
+    out.WriteI32(static_cast<std::int32_t>(Lines.size()) - 1);
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        const std::string &line = Lines[i];
+        if (line.size() > maxCount) {
+            error = "Line " + std::to_string(i + 1) + " is too long to save.";
+            return false;
+        }
+        out.WriteI32(static_cast<std::int32_t>(line.size()));
+        out.WriteBytes(line.data(), line.size());
+    }
+    image = std::move(out.Bytes());
+    return true;
+}
+
+bool TBlockFileReadWrite::SaveFile()
+{
+    Saved = false;
+    FLastError.clear();
+    std::string image;
+    std::string error;
+    if (!WriteImage(image, error)) {
+        FLastError = error;
+        return false;
+    }
+    if (!WriteFileAtomically(FileName, image, error)) {
+        FLastError = "The file cannot be saved: " + error + ".";
+        return false;
+    }
+    Saved = true;
+    return true;
+}
+
+bool TBlockFileReadWrite::LoadFile()
+{
+    FLastError.clear();
+    std::string image;
+    std::string error;
+    if (!ReadWholeFile(FileName, image, error)) {
+        FLastError = error;
+        return false;
+    }
+    // Everything is read into a scratch object so that a refused file changes nothing here.
+    TBlockFileReadWrite scratch(FileName);
+    if (!scratch.LoadImage(image, error)) {
+        FLastError = error;
+        return false;
+    }
+    ReadHeader = scratch.ReadHeader;
+    ProjectInfo = scratch.ProjectInfo;
+    DatumInfo = scratch.DatumInfo;
+    UTMSettings = scratch.UTMSettings;
+    HeaderVersion = scratch.HeaderVersion;
+    Lines = std::move(scratch.Lines);
+    return true;
+}
+
+bool TBlockFileReadWrite::LoadImage(std::string_view image, std::string &error)
+{
+    if (image.size() < sizeof(TFileHeader)) {
+        error = "The file is too short to be a traverse file.";
+        return false;
+    }
+    const TFileHeader header = DecodeFileHeader(image.substr(0, sizeof(TFileHeader)));
+    if (!HasTraverseSignature(header)) {
+        error = "The file is not a Quandrelite traverse file.";
+        return false;
+    }
+    int major = 0, minor = 0, build = 0;
+    TryParseVersion(ShortStringText(header.FileVersion), major, minor, build);
+    HeaderVersion = major + minor / 100.0;
+
+    if (HeaderVersion >= 2.0) {
+        if (image.size() < TraverseLinesOffset) {
+            error = "The file is damaged: it ends inside its project settings.";
+            return false;
+        }
+        ReadBlocks(image);
+        return ReadLines(image, error);
+    }
+
+    TByteStream handle(image);
+    TLegacyTraverseReader legacy;
+    if (!legacy.OpenLegacyHeader(&handle)) {
+        error = legacy.Error();
+        return false;
+    }
+    TFileHeader legacyHeader = MakeFileHeader();
+    TLegacyProjectBlock block{};
+    legacy.GetLegacyHeader(legacyHeader);
+    legacy.GetLegacyProjectBlock(block);
+    legacy.GetLegacySettings(UTMSettings);
+    if (!ConvertLegacyBlocks(legacyHeader, block, error))
+        return false;
+    return ReadLines(image, error);
+}
+
+void TBlockFileReadWrite::ReadBlocks(std::string_view image)
+{
+    ReadHeader = DecodeFileHeader(image.substr(0, sizeof(TFileHeader)));
+    ProjectInfo = DecodeProjectInfo(image.substr(TraverseProjectInfoOffset, sizeof(TProjectInfo)));
+    DatumInfo = DecodeDatumInfo(image.substr(TraverseDatumInfoOffset, sizeof(TDatumInfo)));
+    UTMSettings = DecodeUTMSettings(image.substr(TraverseUTMSettingsOffset, sizeof(TUTMSettings)));
+}
+
+bool TBlockFileReadWrite::ReadLines(std::string_view image, std::string &error)
+{
+    TByteStream in(image);
+    if (!in.Seek(HeaderVersion > 1.2 ? TraverseLinesOffset : LegacyTraverseLinesOffset)) {
+        error = "The file is damaged: it ends before its lines.";
+        return false;
+    }
+    std::int32_t last = 0;
+    if (!in.ReadI32(last)) {
+        error = "The file is damaged: it ends inside its line count.";
+        return false;
+    }
+    // Every line takes at least its 4-byte length, which bounds the count by the bytes left.
+    if (last < -1 || (last >= 0 && static_cast<std::size_t>(last) + 1 > in.Remaining() / 4)) {
+        error = "The file is damaged: its line count does not fit the file.";
+        return false;
+    }
+    TTextLines lines;
+    for (std::int32_t i = 0; i <= last; ++i) {
+        std::int32_t length = 0;
+        std::string_view bytes;
+        if (!in.ReadI32(length)) {
+            error = "The file is damaged: it ends before line " + std::to_string(i + 1) + ".";
+            return false;
+        }
+        if (length < 0 || !in.ReadBytes(static_cast<std::size_t>(length), bytes)) {
+            error = "The file is damaged: line " + std::to_string(i + 1) + " is longer than the rest of the file.";
+            return false;
+        }
+        const std::size_t zero = bytes.find('\0');
+        if (zero != std::string_view::npos)
+            bytes = bytes.substr(0, zero);
+        lines.emplace_back(bytes);
+    }
+    Lines = std::move(lines);
+    return true;
+}
