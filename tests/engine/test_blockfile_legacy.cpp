@@ -13,6 +13,9 @@
 namespace fs = std::filesystem;
 using namespace blockfile_samples;
 
+// The records are packed: their numeric fields are copied (unary +) before gtest takes them by
+// reference, as a reference to an unaligned field would be undefined.
+
 namespace {
 
 std::string ReadAll(const fs::path &p)
@@ -75,18 +78,18 @@ TEST_F(LegacyBlockFile, OldFileOpensWithThaiTextsInUnicodeAndSavesInTheCurrentLa
     for (std::uint8_t b : info.ReservedText)
         ASSERT_EQ(b, 0);
 
-    EXPECT_EQ(r.DatumInfo.DatumIndex, 1);
-    EXPECT_EQ(r.DatumInfo.EllipsoidIndex, 2);
-    EXPECT_EQ(r.DatumInfo.SemiMajorAxis, 6378137.0);
-    EXPECT_EQ(r.DatumInfo.InvFlattening, 298.257223563);
+    EXPECT_EQ(+r.DatumInfo.DatumIndex, 1);
+    EXPECT_EQ(+r.DatumInfo.EllipsoidIndex, 2);
+    EXPECT_EQ(+r.DatumInfo.SemiMajorAxis, 6378137.0);
+    EXPECT_EQ(+r.DatumInfo.InvFlattening, 298.257223563);
     EXPECT_EQ(ShortStringText(r.DatumInfo.DatumName), "WGS 1984");
     EXPECT_EQ(ShortStringText(r.DatumInfo.EllipsoidName), "WGS 84");
 
     EXPECT_TRUE(r.UTMSettings.OnUTM);
     EXPECT_TRUE(r.UTMSettings.UseMeanElevation);
-    EXPECT_EQ(r.UTMSettings.MeanElevation, 12.3456789012);
-    EXPECT_EQ(r.UTMSettings.ScaleFactor, 0.9996123456789);
-    EXPECT_EQ(r.UTMSettings.ReservedValue, 1.2345678901);
+    EXPECT_EQ(+r.UTMSettings.MeanElevation, 12.3456789012);
+    EXPECT_EQ(+r.UTMSettings.ScaleFactor, 0.9996123456789);
+    EXPECT_EQ(+r.UTMSettings.ReservedValue, 1.2345678901);
 
     const TFileHeader h = r.GetHeader();
     EXPECT_EQ(ShortStringText(h.FileVersion), "1.0");
@@ -196,9 +199,9 @@ TEST(LegacySettings, DoublesAreRoundedThroughTheirPrintedForm)
         const TUTMSettings s = ConvertLegacySettings(raw);
         EXPECT_TRUE(s.OnUTM);
         EXPECT_FALSE(s.UseMeanElevation);
-        EXPECT_EQ(s.MeanElevation, c.wantMean);
-        EXPECT_EQ(s.ScaleFactor, c.wantScale);
-        EXPECT_EQ(s.ReservedValue, c.wantReserved);
+        EXPECT_EQ(+s.MeanElevation, c.wantMean);
+        EXPECT_EQ(+s.ScaleFactor, c.wantScale);
+        EXPECT_EQ(+s.ReservedValue, c.wantReserved);
     }
 }
 
@@ -214,22 +217,22 @@ TEST(LegacyReader, NothingIsCopiedOutUntilAReadSucceeds)
     reader.GetLegacyHeader(header);
     reader.GetLegacySettings(settings);
     EXPECT_EQ(ShortStringText(header.Comments), "untouched");
-    EXPECT_EQ(settings.ScaleFactor, 42);
+    EXPECT_EQ(+settings.ScaleFactor, 42);
 
     const std::string image = LegacyImage("1.0", {});
     TByteStream shortStream(std::string_view(image).substr(0, 2000));
     EXPECT_FALSE(reader.OpenLegacyHeader(&shortStream));
     reader.GetLegacySettings(settings);
-    EXPECT_EQ(settings.ScaleFactor, 42);
+    EXPECT_EQ(+settings.ScaleFactor, 42);
 
     TByteStream stream(image);
     ASSERT_TRUE(reader.OpenLegacyHeader(&stream));
     EXPECT_EQ(stream.Position(), 2618u);
     reader.GetLegacySettings(settings);
-    EXPECT_EQ(settings.ScaleFactor, 0.9996123456789);
+    EXPECT_EQ(+settings.ScaleFactor, 0.9996123456789);
     TLegacyProjectBlock block{};
     reader.GetLegacyProjectBlock(block);
-    EXPECT_EQ(block.DatumIndex, 1);
+    EXPECT_EQ(+block.DatumIndex, 1);
     EXPECT_EQ(ShortStringText(block.ProjectName), ThaiGreeting874);
 }
 
