@@ -262,18 +262,21 @@ bool TBlockFileReadWrite::TryParseVersion(std::string_view text, int &major, int
     return readRun(major) && skipDot() && readRun(minor) && skipDot() && readRun(build);
 }
 
-bool TBlockFileReadWrite::WriteImage(std::string &image, std::string &error) const
+void TBlockFileReadWrite::WriteBlocks(TByteSink &out) const
+{
+    out.Bytes() += EncodeFileHeader(Header);
+    out.Bytes() += EncodeProjectInfo(ProjectInfo);
+    out.Bytes() += EncodeDatumInfo(DatumInfo);
+    out.Bytes() += EncodeUTMSettings(UTMSettings);
+}
+
+bool TBlockFileReadWrite::WriteLines(TByteSink &out, std::string &error) const
 {
     constexpr std::size_t maxCount = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     if (Lines.size() > maxCount) {
         error = "There are too many lines to save.";
         return false;
     }
-    TByteSink out;
-    out.Bytes() = EncodeFileHeader(Header);
-    out.Bytes() += EncodeProjectInfo(ProjectInfo);
-    out.Bytes() += EncodeDatumInfo(DatumInfo);
-    out.Bytes() += EncodeUTMSettings(UTMSettings);
     out.WriteI32(static_cast<std::int32_t>(Lines.size()) - 1);
     for (std::size_t i = 0; i < Lines.size(); ++i) {
         const std::string &line = Lines[i];
@@ -284,7 +287,6 @@ bool TBlockFileReadWrite::WriteImage(std::string &image, std::string &error) con
         out.WriteI32(static_cast<std::int32_t>(line.size()));
         out.WriteBytes(line.data(), line.size());
     }
-    image = std::move(out.Bytes());
     return true;
 }
 
@@ -292,13 +294,15 @@ bool TBlockFileReadWrite::SaveFile()
 {
     Saved = false;
     FLastError.clear();
-    std::string image;
+    // The whole file is built in memory and then written beside the target and renamed over it.
+    TByteSink image;
     std::string error;
-    if (!WriteImage(image, error)) {
+    WriteBlocks(image);
+    if (!WriteLines(image, error)) {
         FLastError = error;
         return false;
     }
-    if (!WriteFileAtomically(FileName, image, error)) {
+    if (!WriteFileAtomically(FileName, image.Bytes(), error)) {
         FLastError = "The file cannot be saved: " + error + ".";
         return false;
     }

@@ -91,6 +91,7 @@ inline constexpr std::size_t LegacyTraverseLinesOffset = 2642;
 using TTextLines = std::vector<std::string>;
 
 struct TLegacyProjectBlock;
+class TByteSink;
 
 class TBlockFileReadWrite {
 public:
@@ -140,8 +141,10 @@ private:
     bool LoadImage(std::string_view image, std::string &error);
     void ReadBlocks(std::string_view image);
     bool ReadLines(std::string_view image, std::string &error);
-    // The complete file image that SaveFile writes; false when a line is too long for the format.
-    bool WriteImage(std::string &image, std::string &error) const;
+    // The steps of SaveFile: the header and the three records, then the lines (false when a
+    // line or the list is too long for the format's 32-bit counts).
+    void WriteBlocks(TByteSink &out) const;
+    bool WriteLines(TByteSink &out, std::string &error) const;
 
     std::string FLastError;
 };
