@@ -28,9 +28,11 @@
 
 #include "engine/datamanager.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #pragma pack(push, 1)
@@ -88,6 +90,7 @@ inline constexpr std::size_t TraverseLinesOffset = 10299;
 // The line area of old files of version 1.2 and below.
 inline constexpr std::size_t LegacyTraverseLinesOffset = 2642;
 
+// One std::string per line, holding the line's UTF-8 bytes.
 using TTextLines = std::vector<std::string>;
 
 struct TLegacyProjectBlock;
