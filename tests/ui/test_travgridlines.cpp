@@ -1,0 +1,308 @@
+#include "tests/ui/travgrid_fixture.h"
+#include "ui/travgridlines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace travgrid;
+using testgrid::Marker;
+using testgrid::MakeEmptyGrid;
+using testgrid::Type;
+
+namespace {
+
+const std::string T = "\t";
+
+// Cells of rows 1..RowCount-1, columns 1..ColCount-1 compared by kind and value.
+void ExpectSameCells(const sheet::Worksheet &a, const sheet::Worksheet &b)
+{
+    ASSERT_EQ(a.RowCount(), b.RowCount());
+    ASSERT_EQ(a.ColCount(), b.ColCount());
+    for (int r = 1; r < a.RowCount(); ++r)
+        for (int c = 1; c < a.ColCount(); ++c) {
+            const sheet::Cell &x = a.CellAt(r, c);
+            const sheet::Cell &y = b.CellAt(r, c);
+            ASSERT_EQ(x.kind, y.kind) << "row " << r << " col " << c;
+            ASSERT_EQ(x.text, y.text) << "row " << r << " col " << c;
+            ASSERT_EQ(x.number, y.number) << "row " << r << " col " << c;
+        }
+}
+
+} // namespace
+
+TEST(TravGridText, GeneralNumberForm)
+{
+    struct Case {
+        double value;
+        const char *text;
+    } cases[] = {
+        {0, "0"},
+        {12.5, "12.5"},
+        {-0.25, "-0.25"},
+        {100, "100"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {2500000.123, "2500000.123"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1E15"},
+        {0.00001, "0.00001"},
+        {0.0000015, "1.5E-6"},
+        {-1234.5678e20, "-1.2345678E23"},
+        {359.5959, "359.5959"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GeneralNumberText(c.value), c.text) << c.text;
+}
+
+TEST(TravGridText, CutFieldAndDropThroughLineFeed)
+{
+    struct Case {
+        std::string rest, field, restAfter;
+    } cases[] = {
+        {"\t", "", "\t"},            // a lone TAB: no field, rest unchanged
+        {"abc", "", "abc"},          // no TAB: the last field stays in the rest
+        {"\tx", "\t", "x"},          // leading TAB: an empty field
+        {"ab\tcd\tef", "ab", "cd\tef"},
+        {"ab\t", "ab", ""},
+        {"", "", ""},
+    };
+    for (const Case &c : cases) {
+        std::string rest = c.rest;
+        EXPECT_EQ(CutField('\t', rest), c.field) << c.rest;
+        EXPECT_EQ(rest, c.restAfter) << c.rest;
+    }
+    EXPECT_EQ(DropThroughLineFeed("ab\ncd\nef"), "cd\nef");
+    EXPECT_EQ(DropThroughLineFeed("abc"), "abc");
+    EXPECT_EQ(DropThroughLineFeed("abc\n"), "");
+}
+
+TEST(TravGridText, EmptyGridLines)
+{
+    const sheet::Worksheet ws = MakeEmptyGrid();
+    const TTextLines lines = GridToStrings(ws);
+    ASSERT_EQ(lines.size(), 1999u);
+    EXPECT_EQ(lines[0], T + Marker + T + Marker + T + Marker + T + T);
+    EXPECT_EQ(lines[0].size(), 53u);
+    EXPECT_EQ(lines[1], Marker + T + Marker + T + T + T + Marker + T + Marker);
+    EXPECT_EQ(lines[1].size(), 69u);
+    EXPECT_EQ(lines[2], T + T + Marker + T + Marker + T + T);
+    EXPECT_EQ(lines[1997], lines[1]); // row 1998, the last leg row
+    EXPECT_EQ(lines[1998], T + T + T + T + T); // row 1999 has no blocked cells
+}
+
+TEST(TravGridText, CellTextsInLines)
+{
+    sheet::Worksheet ws = MakeEmptyGrid();
+    Type(ws, 3, StationColumn, "  A1 ");
+    Type(ws, 3, AngleColumn, "90.300000");
+    Type(ws, 3, NorthingColumn, "1000.250");
+    Type(ws, 5, StationColumn, "001");
+    Type(ws, 5, AngleColumn, "abc ");
+    Type(ws, 4, DistanceColumn, "1.10");
+    const TTextLines lines = GridToStrings(ws);
+    // A station row with a Northing and no Easting ends with a TAB.
+    EXPECT_EQ(lines[2], "A1" + T + "90.3" + T + Marker + T + Marker + T + "1000.25" + T);
+    EXPECT_EQ(lines[3], Marker + T + Marker + T + T + "1.1" + T + Marker + T + Marker);
+    // Station names stay text, also when they read as a number.
+    EXPECT_EQ(lines[4], "001" + T + "abc" + T + Marker + T + Marker + T + T);
+    EXPECT_EQ(ws.CellAt(5, StationColumn).kind, sheet::CellKind::Text);
+    EXPECT_EQ(ws.CellAt(3, AngleColumn).kind, sheet::CellKind::Number);
+}
+
+TEST(TravGridText, LinesRoundTrip)
+{
+    sheet::Worksheet ws = MakeEmptyGrid();
+    Type(ws, 1, StationColumn, "BM1");
+    Type(ws, 1, NorthingColumn, "1523456.789");
+    Type(ws, 1, EastingColumn, "654321.123");
+    Type(ws, 2, AzimuthColumn, "45.3015");
+    Type(ws, 2, DistanceColumn, "123.4567");
+    Type(ws, 3, StationColumn, "007");
+    Type(ws, 3, AngleColumn, "180.0005");
+    Type(ws, 3, NorthingColumn, "1523500");
+    Type(ws, 5, StationColumn, "P 3");
+    Type(ws, 1999, StationColumn, "last");
+    Type(ws, 1999, DistanceColumn, "5");
+    const TTextLines lines = GridToStrings(ws);
+
+    sheet::Worksheet back = MakeEmptyGrid();
+    EXPECT_EQ(StringsToGrid(back, lines), 0);
+    ExpectSameCells(ws, back);
+    EXPECT_EQ(GridToStrings(back), lines);
+}
+
+TEST(TravGridText, ReadingLines)
+{
+    const std::string old(OldBlockedCellText);
+    sheet::Worksheet ws = MakeEmptyGrid();
+    Type(ws, 3, StationColumn, "to be emptied");
+    const TTextLines lines = {
+        // row 1: old marker where the cells are blocked, and a line feed in a field
+        "A" + T + old + T + old + T + old + T + "x\n1000" + T + " 2000 ",
+        // row 2: an old marker in the (blocked) Station place and in the open azimuth cell
+        old + T + old + T + old + T + "15.5" + T + old + T + old,
+        // row 3: an empty name (lone TAB) empties the cell; a line feed in the last field is kept
+        T + "10" + T + Marker + T + Marker + T + T + "a\nb ",
+        // row 4: values on blocked cells are dropped
+        "X" + T + "Y" + T + "1" + T + "2" + T + "Z" + T + "W",
+    };
+    EXPECT_EQ(StringsToGrid(ws, lines), 0);
+    EXPECT_EQ(ws.CellAt(1, StationColumn).text, "A");
+    for (int c = 2; c <= 4; ++c)
+        EXPECT_TRUE(IsBlockedCell(ws, 1, c)) << c;
+    EXPECT_EQ(ws.CellAt(1, NorthingColumn).number, 1000);
+    EXPECT_EQ(ws.CellAt(1, EastingColumn).number, 2000);
+    EXPECT_TRUE(IsBlockedCell(ws, 2, AzimuthColumn)); // old marker in an open cell becomes the marker
+    EXPECT_EQ(ws.CellAt(2, DistanceColumn).number, 15.5);
+    EXPECT_EQ(ws.CellAt(3, StationColumn).kind, sheet::CellKind::Empty);
+    EXPECT_EQ(ws.CellAt(3, AngleColumn).number, 10);
+    EXPECT_EQ(ws.CellAt(3, EastingColumn).text, "a\nb");
+    EXPECT_EQ(ws.CellAt(4, AzimuthColumn).number, 1);
+    EXPECT_EQ(ws.CellAt(4, DistanceColumn).number, 2);
+    for (int c : {1, 2, 5, 6})
+        EXPECT_TRUE(IsBlockedCell(ws, 4, c)) << c;
+}
+
+TEST(TravGridText, LinesBeyondTheGridAreLeftOut)
+{
+    sheet::Worksheet ws = MakeEmptyGrid();
+    TTextLines lines = GridToStrings(ws);
+    lines[0] = "first";
+    lines.push_back("beyond 1");
+    lines.push_back("beyond 2");
+    lines.push_back("beyond 3");
+    // A line with many more fields than the grid has columns.
+    std::string wide;
+    for (int i = 0; i < 40; ++i)
+        wide += "f" + std::to_string(i) + T;
+    lines[1998] = wide;
+    EXPECT_EQ(StringsToGrid(ws, lines), 3);
+    EXPECT_EQ(ws.RowCount(), DataRowCount);
+    EXPECT_EQ(ws.ColCount(), GridColCount);
+    EXPECT_EQ(ws.CellAt(1, StationColumn).text, "first");
+    EXPECT_EQ(ws.CellAt(1999, 1).text, "f0");
+    EXPECT_EQ(LinesLeftOutMessage(3),
+              "The traverse file holds 3 lines more than the input table has rows; they were left out.");
+}
+
+TEST(TravGridText, ClipboardTextOfTheGrid)
+{
+    sheet::Worksheet ws = MakeEmptyGrid();
+    const std::string empty = GridToText(ws);
+    EXPECT_EQ(empty.size(), 1999u * 25u);
+    EXPECT_EQ(empty.find('\n'), std::string::npos);
+    EXPECT_EQ(empty.back(), '\r');
+
+    Type(ws, 1, StationColumn, " A ");
+    Type(ws, 1, NorthingColumn, "1000.5000");
+    Type(ws, 2, DistanceColumn, "99.1234");
+    Type(ws, 1, 10, "spare");
+    const std::string text = GridToText(ws);
+    const std::string row1 = text.substr(0, text.find('\r'));
+    // Blocked cells give empty fields, texts are not trimmed, numbers in general form.
+    EXPECT_EQ(row1, " A " + T + T + T + T + "1000.5" + T + T + T + T + T + "spare" + std::string(15, '\t'));
+    const std::size_t row2Start = text.find('\r') + 1;
+    EXPECT_EQ(text.substr(row2Start, 10), T + T + T + "99.1234");
+}
+
+TEST(TravGridText, CopyThenPasteRestoresTheGrid)
+{
+    sheet::Worksheet ws = MakeEmptyGrid();
+    Type(ws, 1, StationColumn, "A");
+    Type(ws, 1, NorthingColumn, "100");
+    Type(ws, 2, AzimuthColumn, "12.3456");
+    Type(ws, 3, StationColumn, "0010");
+    Type(ws, 3, AngleColumn, "270.1530");
+    Type(ws, 1997, StationColumn, "end");
+    Type(ws, 20, 7, "x");
+    Type(ws, 1999, 25, "corner");
+    const std::string text = GridToText(ws);
+
+    sheet::Worksheet target = MakeEmptyGrid();
+    Type(target, 5, StationColumn, "overwritten");
+    EXPECT_TRUE(PasteText(target, text));
+    ExpectSameCells(ws, target);
+}
+
+TEST(TravGridText, PasteRowEnds)
+{
+    struct Case {
+        const char *name;
+        std::string text;
+    } cases[] = {
+        {"CR", "A\t5\rB\t6\r"},
+        {"CR LF", "A\t5\r\nB\t6\r\n"},
+        {"LF", "A\t5\nB\t6\n"},
+        {"LF, no final row end", "A\t5\nB\t6"},
+        {"empty rows skipped", "\n\nA\t5\r\n\r\nB\t6"},
+    };
+    for (const Case &c : cases) {
+        sheet::Worksheet ws = MakeEmptyGrid();
+        PasteText(ws, c.text);
+        EXPECT_EQ(ws.CellAt(1, StationColumn).text, "A") << c.name;
+        EXPECT_TRUE(IsBlockedCell(ws, 1, AngleColumn)) << c.name;
+        // Row 2 is a leg row: its Station and angle cells are blocked and keep their marker.
+        EXPECT_TRUE(IsBlockedCell(ws, 2, StationColumn)) << c.name;
+        EXPECT_TRUE(IsBlockedCell(ws, 2, AngleColumn)) << c.name;
+        EXPECT_EQ(ws.CellAt(3, StationColumn).kind, sheet::CellKind::Empty) << c.name;
+    }
+
+    // A pasted station block lands in station and leg rows as it comes; blocked cells stay.
+    sheet::Worksheet ws = MakeEmptyGrid();
+    PasteText(ws, "S1\t\t\t\t10\t20\r\n\t\t45.3\t100\r\nS2\t90\t\t\t30\t40\r\n");
+    EXPECT_EQ(ws.CellAt(1, StationColumn).text, "S1");
+    EXPECT_EQ(ws.CellAt(1, NorthingColumn).number, 10);
+    EXPECT_EQ(ws.CellAt(1, EastingColumn).number, 20);
+    EXPECT_EQ(ws.CellAt(2, AzimuthColumn).number, 45.3);
+    EXPECT_EQ(ws.CellAt(2, DistanceColumn).number, 100);
+    EXPECT_EQ(ws.CellAt(3, StationColumn).text, "S2");
+    EXPECT_EQ(ws.CellAt(3, AngleColumn).number, 90);
+    EXPECT_EQ(ws.CellAt(3, EastingColumn).number, 40);
+}
+
+TEST(TravGridText, PasteEmptiesCellsAndNeverWritesOutsideTheGrid)
+{
+    sheet::Worksheet ws = MakeEmptyGrid();
+    Type(ws, 1, StationColumn, "old");
+    Type(ws, 1, NorthingColumn, "5");
+    // Empty fields empty their cells; the last field is written as it is.
+    PasteText(ws, "\t\t\t\t\t x \r");
+    EXPECT_EQ(ws.CellAt(1, StationColumn).kind, sheet::CellKind::Empty);
+    EXPECT_EQ(ws.CellAt(1, NorthingColumn).kind, sheet::CellKind::Empty);
+    EXPECT_EQ(ws.CellAt(1, EastingColumn).text, " x ");
+
+    // More rows than the grid holds, and more fields than it has columns.
+    std::string text;
+    for (int r = 0; r < 2100; ++r) {
+        text += "r" + std::to_string(r);
+        for (int f = 1; f < 30; ++f)
+            text += "\tf" + std::to_string(f);
+        text += "\r";
+    }
+    EXPECT_TRUE(PasteText(ws, text));
+    EXPECT_EQ(ws.RowCount(), DataRowCount);
+    EXPECT_EQ(ws.ColCount(), GridColCount);
+    EXPECT_EQ(ws.CellAt(1, StationColumn).text, "r0");
+    EXPECT_EQ(ws.CellAt(1999, StationColumn).text, "r1998");
+    EXPECT_EQ(ws.CellAt(1999, 25).text, "f24");
+    EXPECT_TRUE(IsBlockedCell(ws, 2, StationColumn));
+
+    EXPECT_FALSE(PasteText(ws, ""));
+    EXPECT_FALSE(PasteText(ws, "\r\n\r\n"));
+}
+
+TEST(TravGridText, SystemClipboard)
+{
+    const std::string text = "A\t1\r\tB\r";
+    SetClipboardText(text);
+    EXPECT_EQ(ClipboardText(), text);
+
+    sheet::Worksheet ws = MakeEmptyGrid();
+    Type(ws, 1, StationColumn, "Ä1");
+    Type(ws, 2, DistanceColumn, "12.5");
+    SetClipboardText(GridToText(ws));
+    sheet::Worksheet target = MakeEmptyGrid();
+    EXPECT_TRUE(PasteText(target, ClipboardText()));
+    ExpectSameCells(ws, target);
+}

@@ -1,0 +1,72 @@
+// Building the computation's input list from the input grid's cells.
+//
+// The grid is read from its worksheet with the coordinates documented in ui/travgridlines.h:
+// station rows 1, 3, 5, ... and leg rows 2, 4, ... between them; column 1 the station name,
+// 2 the observed angle (packed DDD.MMSSss), 3 the leg's control azimuth (packed), 4 the leg's
+// horizontal distance, 5 and 6 the control northing and easting.
+#pragma once
+
+#include "engine/datamanager.h"
+#include "sheet/worksheet.h"
+
+#include <string>
+#include <vector>
+
+// Cell texts of the traverse columns, indexed [column][row].
+using TFillGrid = std::vector<std::vector<std::string>>;
+
+class TGridInput {
+public:
+    TGridInput() = default;
+    TGridInput(const TGridInput &) = delete;
+    TGridInput &operator=(const TGridInput &) = delete;
+
+    // The list the conversion fills. It lives as long as this object; ResetInputList empties it.
+    TInputList InputList;
+    // Whether the last conversion found at least two station rows.
+    bool InputValid = false;
+    // 1 when the traverse has no closing control, else 0; kept when too few rows are found.
+    int OpenTraverse = 0;
+    // Snapshot of the cell texts taken at the start of each conversion.
+    TFillGrid FillGrid;
+
+    // Empties the input list for the next conversion. Always true.
+    bool ResetInputList();
+
+    // Takes the snapshot of the worksheet and appends the traverse to InputList, which it
+    // returns. When a parsed cell holds a text that is not a number, the list is left empty and
+    // LastError() tells the row, the column and the text.
+    TInputList &GetInputList(const sheet::Worksheet &ws);
+    // Empty when the last conversion succeeded.
+    const std::string &LastError() const { return FLastError; }
+
+    // The steps of the conversion.
+    void GridToFill(const sheet::Worksheet &ws);
+    // Throws TGridNumberError (below) for a parsed cell that is not a number.
+    void BuildInputList(const TFillGrid &fill, TInputList &list);
+    // The last station row L (0 when there is none); sets InputValid.
+    int CountRows(const TFillGrid &fill);
+    void ReadFirstStations(const TFillGrid &fill, int lastRow, TInputList &list);
+    void ReadLastStations(const TFillGrid &fill, int lastRow, TInputList &list);
+    void ReadMiddleStations(const TFillGrid &fill, int lastRow, TInputList &list);
+    void ReadAngles(const TFillGrid &fill, int lastRow, TInputList &list);
+    void ReadLegs(const TFillGrid &fill, int lastRow, TInputList &list);
+    void ReadAzimuths(const TFillGrid &fill, int lastRow, TInputList &list);
+
+private:
+    std::string FLastError;
+};
+
+// A parsed cell whose text is not a number.
+class TGridNumberError : public std::runtime_error {
+public:
+    TGridNumberError(int row, int column, std::string text);
+    int Row() const { return FRow; }
+    int Column() const { return FColumn; }
+    const std::string &Text() const { return FText; }
+
+private:
+    int FRow;
+    int FColumn;
+    std::string FText;
+};

@@ -1,0 +1,274 @@
+#include "ui/travgridlines.h"
+
+#include "engine/GetTokens.h"
+#include "engine/surveyutils.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QString>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace travgrid {
+
+namespace {
+
+constexpr char Tab = '\t';
+
+bool InSheet(const sheet::Worksheet &ws, int row, int col)
+{
+    return row >= 0 && col >= 0 && row < ws.RowCount() && col < ws.ColCount();
+}
+
+// A field as it goes into a cell: the old marker becomes the current one.
+std::string RenewMarker(std::string text)
+{
+    if (text == OldBlockedCellText)
+        return std::string(BlockedCellText);
+    return text;
+}
+
+} // namespace
+
+std::string TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) < 33)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) < 33)
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string GeneralNumberText(double value)
+{
+    if (!std::isfinite(value))
+        return FormatFixed(value, 0);
+    if (value == 0)
+        return "0";
+    // 15 significant digits as d.dddddddddddddde[+-]x
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    const std::string sci(buf, res.ptr);
+    const std::size_t e = sci.find('e');
+    std::string mantissa = sci.substr(0, e);
+    const int exponent = std::atoi(sci.c_str() + e + 1);
+    const bool negative = mantissa.front() == '-';
+    if (negative)
+        mantissa.erase(0, 1);
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.')
+            digits += c;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    std::string out = negative ? "-" : "";
+    if (exponent >= 15 || exponent < -5) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
+        out += "E" + std::to_string(exponent);
+        return out;
+    }
+    if (exponent < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        return out;
+    }
+    const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= intDigits) {
+        out += digits + std::string(intDigits - digits.size(), '0');
+    } else {
+        out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+    }
+    return out;
+}
+
+bool IsBlockedCell(const sheet::Worksheet &ws, int row, int col)
+{
+    const sheet::Cell &c = ws.CellAt(row, col);
+    return c.kind == sheet::CellKind::Text && c.text == BlockedCellText;
+}
+
+std::string CellValueText(const sheet::Worksheet &ws, int row, int col)
+{
+    const sheet::Cell &c = ws.CellAt(row, col);
+    switch (c.kind) {
+    case sheet::CellKind::Empty:
+        return {};
+    case sheet::CellKind::Text:
+        return c.text;
+    case sheet::CellKind::Number:
+        return GeneralNumberText(c.number);
+    }
+    return {};
+}
+
+void WriteCellText(sheet::Worksheet &ws, int row, int col, const std::string &text)
+{
+    if (!InSheet(ws, row, col))
+        return;
+    if (text.empty()) {
+        ws.EraseCell(row, col);
+        return;
+    }
+    double value = 0;
+    if (col != StationColumn && TryParseDouble(text, value))
+        ws.WriteNumber(row, col, value);
+    else
+        ws.WriteText(row, col, text);
+}
+
+std::string CutField(char delimiter, std::string &rest)
+{
+    if (rest.size() == 1 && rest[0] == delimiter)
+        return {};
+    const std::size_t p = rest.find(delimiter);
+    if (p == std::string::npos)
+        return {};
+    std::string field = p == 0 ? std::string(1, delimiter) : rest.substr(0, p);
+    rest.erase(0, p + 1);
+    return field;
+}
+
+std::string DropThroughLineFeed(std::string_view text)
+{
+    const std::size_t p = text.find('\n');
+    if (p == std::string_view::npos)
+        return std::string(text);
+    return std::string(text.substr(p + 1));
+}
+
+TTextLines GridToStrings(const sheet::Worksheet &ws)
+{
+    TTextLines lines;
+    lines.reserve(DataRowCount - 1);
+    for (int row = 1; row < DataRowCount; ++row) {
+        std::string line;
+        for (int col = 1; col < DataColCount; ++col) {
+            if (col > 1)
+                line += Tab;
+            line += IsBlockedCell(ws, row, col) ? std::string(BlockedCellText) : TrimBlanks(CellValueText(ws, row, col));
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+int StringsToGrid(sheet::Worksheet &ws, const TTextLines &lines)
+{
+    const int rowsAvailable = std::max(0, ws.RowCount() - 1);
+    const int count = static_cast<int>(lines.size());
+    const int used = std::min(count, rowsAvailable);
+    for (int i = 0; i < used; ++i) {
+        const int row = i + 1;
+        std::string rest = lines[static_cast<std::size_t>(i)];
+        int c = 0;
+        std::string field;
+        do {
+            field = CutField(Tab, rest);
+            if (!field.empty()) {
+                const int col = c + 1;
+                if (!IsBlockedCell(ws, row, col)) {
+                    if (field.size() == 1 && field[0] == Tab)
+                        WriteCellText(ws, row, col, {});
+                    else
+                        WriteCellText(ws, row, col, DropThroughLineFeed(RenewMarker(field)));
+                }
+                ++c;
+            }
+        } while (!field.empty() && c <= DataColCount);
+        if (!(rest.size() == 1 && rest[0] == Tab)) {
+            const int col = c + 1;
+            if (!IsBlockedCell(ws, row, col))
+                WriteCellText(ws, row, col, RenewMarker(TrimBlanks(rest)));
+        }
+    }
+    return count - used;
+}
+
+std::string LinesLeftOutMessage(int count)
+{
+    return "The traverse file holds " + std::to_string(count) + (count == 1 ? " line" : " lines") +
+           " more than the input table has rows; " + (count == 1 ? "it was" : "they were") + " left out.";
+}
+
+std::string GridToText(const sheet::Worksheet &ws)
+{
+    std::string text;
+    for (int row = 1; row < ws.RowCount(); ++row) {
+        for (int col = 1; col < ws.ColCount(); ++col) {
+            if (col > 1)
+                text += Tab;
+            if (!IsBlockedCell(ws, row, col))
+                text += CellValueText(ws, row, col);
+        }
+        text += '\r';
+    }
+    return text;
+}
+
+bool PasteText(sheet::Worksheet &ws, const std::string &clipText)
+{
+    // Rows end at CR LF, LF or CR: bring them all to CR.
+    std::string normalised;
+    normalised.reserve(clipText.size());
+    for (std::size_t i = 0; i < clipText.size(); ++i) {
+        const char ch = clipText[i];
+        if (ch == '\r' && i + 1 < clipText.size() && clipText[i + 1] == '\n') {
+            normalised += '\r';
+            ++i;
+        } else {
+            normalised += ch == '\n' ? '\r' : ch;
+        }
+    }
+
+    const int rowCount = ws.RowCount();
+    const int colCount = ws.ColCount();
+    TGetTokens tokens;
+    tokens.Source = normalised;
+    tokens.Delimiters = "\r";
+    tokens.MaxTokens = rowCount;
+    const std::vector<std::string> &rows = tokens.Tokenize();
+
+    bool written = false;
+    const int used = std::min(static_cast<int>(rows.size()), std::max(0, rowCount - 1));
+    for (int i = 0; i < used; ++i) {
+        const int row = i + 1;
+        std::string rest = rows[static_cast<std::size_t>(i)];
+        int c = 1;
+        while (c < colCount) {
+            const std::string field = CutField(Tab, rest);
+            if (field.empty())
+                break;
+            if (!IsBlockedCell(ws, row, c)) {
+                WriteCellText(ws, row, c, field.size() == 1 && field[0] == Tab ? std::string() : field);
+                written = true;
+            }
+            ++c;
+        }
+        if (c < colCount && !(rest.size() == 1 && rest[0] == Tab) && !IsBlockedCell(ws, row, c)) {
+            WriteCellText(ws, row, c, rest);
+            written = true;
+        }
+    }
+    return written;
+}
+
+std::string ClipboardText()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return {};
+    return clipboard->text().toStdString();
+}
+
+void SetClipboardText(const std::string &text)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard != nullptr)
+        clipboard->setText(QString::fromStdString(text));
+}
+
+} // namespace travgrid
