@@ -94,15 +94,19 @@ bool TGridInput::ResetInputList()
 
 TInputList &TGridInput::GetInputList(const sheet::Worksheet &ws)
 {
+    // The steps address the list by position, so each conversion starts from an empty list;
+    // InputList itself stays the same object.
     FLastError.clear();
     GridToFill(ws);
+    TInputList built;
     try {
-        BuildInputList(FillGrid, InputList);
+        BuildInputList(FillGrid, built);
     } catch (const TGridNumberError &e) {
         FLastError = e.what();
-        InputList.Clear();
+        built.Clear();
         InputValid = false;
     }
+    InputList = std::move(built);
     return InputList;
 }
 
@@ -174,6 +178,12 @@ void TGridInput::ReadLastStations(const TFillGrid &fill, int lastRow, TInputList
         d->HasAngle = false;
         d->IsHorizontalControl = d->HasCoordinates && !c->HasCoordinates;
         list.Add(std::move(d));
+    } else if (lastRow == 3) {
+        // Two stations: the second one is the last.
+        TInputStation *a = list.Station(0);
+        TInputStation *d = list.Station(1);
+        d->HasAngle = false;
+        d->IsHorizontalControl = d->HasCoordinates && !a->HasCoordinates;
     }
 }
 

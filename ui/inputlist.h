@@ -9,6 +9,7 @@
 #include "engine/datamanager.h"
 #include "sheet/worksheet.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,8 @@ public:
     // Empties the input list for the next conversion. Always true.
     bool ResetInputList();
 
-    // Takes the snapshot of the worksheet and appends the traverse to InputList, which it
-    // returns. When a parsed cell holds a text that is not a number, the list is left empty and
+    // Takes the snapshot of the worksheet and fills InputList with the traverse (replacing what
+    // it held), and returns it. When a parsed cell holds a text that is not a number, the list is left empty and
     // LastError() tells the row, the column and the text.
     TInputList &GetInputList(const sheet::Worksheet &ws);
     // Empty when the last conversion succeeded.
