@@ -165,8 +165,9 @@ TEST(InputList, OneControlStationAtAnEnd)
         EXPECT_EQ(first.HasDistance, c.firstLegHasDistance) << c.name;
         EXPECT_EQ(first.ShowDistance, c.firstLegHasDistance) << c.name;
         EXPECT_EQ(first.DistanceMeasured, c.firstLegHasDistance) << c.name;
-        if (c.firstLegHasDistance)
+        if (c.firstLegHasDistance) {
             EXPECT_DOUBLE_EQ(first.HorizontalDistance, 50) << c.name;
+        }
         // Without both coordinates the typed azimuth counts.
         EXPECT_DOUBLE_EQ(first.ControlAzimuth, 1.0) << c.name;
     }
@@ -272,8 +273,9 @@ TEST(InputList, FewStationRows)
         for (int i = 0; i < list.Count(); i += 2) {
             const bool interior = i > 0 && i < list.Count() - 1;
             EXPECT_EQ(list.Station(i)->HasAngle, interior) << c.stations << " station " << i;
-            if (interior)
+            if (interior) {
                 EXPECT_DOUBLE_EQ(list.Station(i)->HorizontalAngle, 100) << c.stations;
+            }
         }
         EXPECT_EQ(input.OpenTraverse, 0) << c.stations;
     }
