@@ -9,6 +9,7 @@
 // holding BlockedCellText.
 #pragma once
 
+#include "engine/blockfile.h"
 #include "sheet/worksheet.h"
 
 #include <string>
@@ -37,7 +38,8 @@ inline constexpr int EastingColumn = 6;
 inline constexpr std::string_view ColumnTitles[DataColCount] = {
     "No", "Station", "Horizontal Angle", "Control Azimuth", "Horizontal Distance", "Northing", "Easting"};
 
-using TTextLines = std::vector<std::string>;
+// The line list that traverse files carry.
+using TTextLines = ::TTextLines;
 
 // The text without its leading and trailing characters below code 33.
 std::string TrimBlanks(std::string_view text);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <cmath>
 
 using namespace travgrid;
@@ -305,4 +307,33 @@ TEST(TravGridText, SystemClipboard)
     sheet::Worksheet target = MakeEmptyGrid();
     EXPECT_TRUE(PasteText(target, ClipboardText()));
     ExpectSameCells(ws, target);
+}
+
+TEST(TravGridText, LinesThroughATraverseFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("grid.trv").toStdString();
+
+    sheet::Worksheet ws = MakeEmptyGrid();
+    Type(ws, 1, StationColumn, "ก1"); // Thai text stays UTF-8 throughout
+    Type(ws, 1, NorthingColumn, "1523456.789");
+    Type(ws, 2, DistanceColumn, "123.4567");
+    Type(ws, 3, StationColumn, "002");
+    Type(ws, 3, AngleColumn, "89.5959");
+
+    TBlockFileReadWrite writer(path);
+    writer.Header = MakeFileHeader();
+    SetShortString(writer.Header.ProductName, TraverseProductName);
+    SetShortString(writer.Header.LegalCopyright, TraverseLegalCopyright);
+    SetShortString(writer.Header.FileVersion, "3.06");
+    writer.SetLines(GridToStrings(ws));
+    ASSERT_TRUE(writer.SaveFile()) << writer.LastError();
+
+    TBlockFileReadWrite reader(path);
+    ASSERT_TRUE(reader.LoadFile()) << reader.LastError();
+    ASSERT_EQ(reader.Lines.size(), 1999u);
+    sheet::Worksheet back = MakeEmptyGrid();
+    EXPECT_EQ(StringsToGrid(back, reader.Lines), 0);
+    ExpectSameCells(ws, back);
 }
