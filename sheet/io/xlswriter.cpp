@@ -131,14 +131,10 @@ void PutChars16(Bytes &b, const std::u16string &s, bool withFlags)
 
 double MmToInches(double mm) { return mm / 25.4; }
 
-// Column width in 1/256 of the default font's digit width (7 px for the 10-point default
-// font at 96 dpi, plus 5 px of cell padding), as the spreadsheet programs store it.
-unsigned ColumnUnits(double px)
-{
-    const double chars = std::max(0.0, std::trunc((px - 5) / 7 * 100 + 0.5) / 100);
-    const double units = std::trunc((chars * 7 + 5) / 7 * 256);
-    return static_cast<unsigned>(std::clamp(units, 0.0, 65535.0));
-}
+// Column width in 1/256 of the default font's digit width, cell padding included: 7 px for
+// the 10-point default font at 96 dpi (a 64 px column is 2340, as the spreadsheet programs
+// store it).
+unsigned ColumnUnits(double px) { return static_cast<unsigned>(std::clamp(std::floor(px * 256 / 7), 0.0, 65535.0)); }
 
 unsigned Twips(double px) { return static_cast<unsigned>(std::clamp(std::lround(px * 15), 0L, 0x7FFFL)); }
 
@@ -515,8 +511,9 @@ void XlsBuilder::WriteFonts()
             b.U16(height).U16((f.bold ? 0x01 : 0) | (f.italic ? 0x02 : 0) | (f.underline ? 0x04 : 0) |
                               (f.strikeout ? 0x08 : 0));
         } else {
+            // The bold and underline bits repeat the weight and underline fields, as readers expect.
             b.U16(height)
-                .U16((f.bold ? 0x01 : 0) | (f.italic ? 0x02 : 0) | (f.strikeout ? 0x08 : 0))
+                .U16((f.bold ? 0x01 : 0) | (f.italic ? 0x02 : 0) | (f.underline ? 0x04 : 0) | (f.strikeout ? 0x08 : 0))
                 .U16(FPalette.Index(f.color, AutomaticFontColor))
                 .U16(f.bold ? 700 : 400)
                 .U16(0)
@@ -1121,5 +1118,42 @@ bool WriteXls(const Worksheet &ws, const std::string &path, XlsVersion version, 
     const std::string bytes = BuildXls(ws, version, losses);
     return WriteFileAtomically(path, bytes, error);
 }
+
+namespace {
+
+class XlsWriter final : public SpreadsheetWriter {
+public:
+    explicit XlsWriter(XlsVersion version) : FVersion(version) {}
+
+    FileFormat Format() const override
+    {
+        switch (FVersion) {
+        case XlsVersion::Excel97:
+            return FileFormat::Excel97;
+        case XlsVersion::Excel5:
+            return FileFormat::Excel5;
+        case XlsVersion::Excel21:
+            break;
+        }
+        return FileFormat::Excel21;
+    }
+
+    bool Write(const Worksheet &ws, const std::string &path, std::string &error,
+               std::vector<std::string> *warnings) const override
+    {
+        std::vector<std::string> losses;
+        const bool ok = WriteXls(ws, path, FVersion, error, losses);
+        if (warnings)
+            warnings->insert(warnings->end(), losses.begin(), losses.end());
+        return ok;
+    }
+
+private:
+    XlsVersion FVersion;
+};
+
+} // namespace
+
+std::unique_ptr<SpreadsheetWriter> MakeXlsWriter(XlsVersion version) { return std::make_unique<XlsWriter>(version); }
 
 } // namespace sheet::io

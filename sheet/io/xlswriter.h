@@ -5,7 +5,10 @@
 // possible and every such loss is reported.
 #pragma once
 
+#include "sheet/io/registry.h"
 #include "sheet/worksheet.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -23,5 +26,8 @@ std::string BuildXls(const Worksheet &ws, XlsVersion version, std::vector<std::s
 // the result is false.
 bool WriteXls(const Worksheet &ws, const std::string &path, XlsVersion version, std::string &error,
               std::vector<std::string> &losses);
+
+// The writer of a version for the registry; its warnings are the losses above.
+std::unique_ptr<SpreadsheetWriter> MakeXlsWriter(XlsVersion version);
 
 } // namespace sheet::io

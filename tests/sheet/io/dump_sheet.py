@@ -39,8 +39,8 @@ def dump_xlsx(path):
                 "font": {"name": f.name, "size": f.sz, "b": bool(f.b), "i": bool(f.i),
                          "u": f.u is not None and f.u != "none", "strike": bool(f.strike), "color": color(f.color)},
                 "fill": color(cell.fill.fgColor) if cell.fill is not None and cell.fill.fill_type == "solid" else None,
-                "border": {side: getattr(b, side).style for side in ("top", "left", "right", "bottom")},
-                "bcolor": {side: color(getattr(b, side).color) for side in ("top", "left", "right", "bottom")},
+                "border": {side: getattr(getattr(b, side, None), "style", None) for side in ("top", "left", "right", "bottom")},
+                "bcolor": {side: color(getattr(getattr(b, side, None), "color", None)) for side in ("top", "left", "right", "bottom")},
                 "h": cell.alignment.horizontal, "vert": cell.alignment.vertical, "wrap": bool(cell.alignment.wrap_text),
             })
     merges = [[m.min_row - 1, m.min_col - 1, m.max_row - 1, m.max_col - 1] for m in ws.merged_cells.ranges]
