@@ -1,0 +1,448 @@
+#include "output/printoutspreadsheet.h"
+
+#include "engine/surveyutils.h"
+#include "sheet/headercell.h"
+
+#include <algorithm>
+#include <cmath>
+
+using sheet::BorderStyle;
+using sheet::Color;
+using sheet::HorAlign;
+using sheet::VertAlign;
+
+namespace {
+
+constexpr Color Purple = Color::Rgb(128, 0, 128);
+constexpr Color Teal = Color::Rgb(0, 128, 128);
+constexpr Color Maroon = Color::Rgb(128, 0, 0);
+constexpr Color Blue = Color::Rgb(0, 0, 255);
+constexpr Color Navy = Color::Rgb(0, 0, 128);
+constexpr Color HeaderGreen = Color::Rgb(35, 86, 55);
+constexpr Color RowGreen = Color::Rgb(218, 239, 226);
+
+const BorderStyle ThinBlack{sheet::LineStyle::Thin, sheet::Black};
+
+constexpr const char *BodyFontName = "Tahoma";
+
+// Column widths in pixels, columns 1 to C + 1.
+constexpr double FullWidths[] = {40, 85, 85, 45, 85, 85, 85, 80, 80, 70, 70, 100, 100, 65, 65, 100, 100, 2};
+constexpr double SimpleWidths[] = {40, 85, 85, 45, 85, 85, 80, 80, 70, 70, 65, 65, 100, 100, 2};
+
+// A text at least width characters long, blanks in front (the width of a printf item).
+std::string PadLeft(std::string text, int width)
+{
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width - static_cast<int>(text.size())), ' ');
+    return text;
+}
+
+// "%w.pf"
+std::string Fixed(double value, int width, int decimals) { return PadLeft(FormatFixed(value, decimals), width); }
+// "%w.pn": as "%w.pf" with thousands separators.
+std::string Grouped(double value, int width, int decimals)
+{
+    return PadLeft(FormatFixedThousands(value, decimals), width);
+}
+
+// A fixed-size UTF-16 field: its text up to the first zero unit, or the whole array.
+template <std::size_t Size> std::string FieldText(const char16_t (&field)[Size])
+{
+    std::size_t n = 0;
+    while (n < Size && field[n] != u'\0')
+        ++n;
+    return Utf16ToUtf8(std::u16string_view(field, n));
+}
+
+std::string AngleText(double degrees) { return Utf16ToUtf8(DegToDMSStr(2, degrees)); }
+
+double RoundHalfEven(double x)
+{
+    const double r = std::round(x); // halves away from zero
+    if (std::fabs(x - std::trunc(x)) == 0.5)
+        return 2.0 * std::round(x / 2.0);
+    return r;
+}
+
+// How field k of a result line is written.
+enum class FieldKind { Text, Angle, Number, Skip };
+struct FieldType {
+    FieldKind kind;
+    const char *format;
+};
+
+FieldType BodyFieldType(int k, bool full)
+{
+    if (k == 0)
+        return {FieldKind::Text, ""};
+    if (k == 2)
+        return {FieldKind::Number, "0.00"};
+    if (k == 1 || k == 3 || k == 4 || (full && k == 5))
+        return {FieldKind::Angle, ""};
+    if (full) {
+        if (k <= 9)
+            return {FieldKind::Number, "0.000"};
+        if (k <= 11)
+            return {FieldKind::Number, "#,##0.000"};
+        if (k <= 13)
+            return {FieldKind::Number, "0.000"};
+        if (k <= 15)
+            return {FieldKind::Number, "#,##0.000"};
+        return {FieldKind::Skip, ""};
+    }
+    if (k <= 10)
+        return {FieldKind::Number, "0.000"};
+    return {FieldKind::Number, "#,##0.000"};
+}
+
+double ReadNumber(std::string_view field)
+{
+    double value = 0;
+    if (!TryParseDouble(field, value))
+        throw ENumberFormatError(std::string(field));
+    return value;
+}
+
+void SetAllBorders(sheet::CellFormat &f)
+{
+    f.borders = sheet::AllBorders;
+    for (BorderStyle &b : f.borderStyles)
+        b = ThinBlack;
+}
+
+} // namespace
+
+TResultSheetLayout::TResultSheetLayout(sheet::Worksheet &sheet, double scale)
+    : Scale(std::isfinite(scale) && scale > 0 ? scale : 1.0), Sheet(&sheet)
+{
+    SetGridFont();
+}
+
+// The sheet's default font is the grid's own: cells formatted before or after it is set
+// come out the same on every rebuild.
+void TResultSheetLayout::SetGridFont()
+{
+    sheet::Font gridFont = Sheet->DefaultFormat().font;
+    gridFont.name = "Tahoma";
+    gridFont.size = 10;
+    Sheet->SetDefaultFont(gridFont);
+}
+
+double TResultSheetLayout::ScaledSize(double pixels) const { return RoundHalfEven(Scale * pixels) / Scale; }
+
+void TResultSheetLayout::ClearSheet()
+{
+    if (Sheet)
+        Sheet->Clear();
+}
+
+void TResultSheetLayout::SetUTMSettings(TUTMSettings settings) { UTMSettings = settings; }
+
+void TResultSheetLayout::SetProjectInfo(const TProjectInfo &info) { ProjectInfo = info; }
+
+void TResultSheetLayout::SetSummaryResult(const TSummaryResult &summary)
+{
+    Summary = summary;
+    SectionCount = static_cast<std::int32_t>(Summary.ErrorAngles.size());
+    // Rows up to N + LineCount + 11 are in use (the body ends at N + 11 + L).
+    const int rows = SectionCount + std::max(Summary.LineCount, 0) + 11;
+    Sheet->Resize(rows, std::max(Sheet->ColCount(), LastColumn() + 1));
+}
+
+void TResultSheetLayout::CutField(std::string_view &field, char delimiter, std::string_view &line)
+{
+    const std::size_t p = line.find(delimiter);
+    if (p == std::string_view::npos) {
+        field = {};
+        return;
+    }
+    field = p == 0 ? line.substr(0, 1) : line.substr(0, p);
+    line.remove_prefix(p + 1);
+}
+
+void TResultSheetLayout::FillResultRows(const std::vector<std::string> &lines)
+{
+    OutputLines = &lines;
+    const int n = SectionCount;
+    const int c = LastColumn();
+    const int r = n + 10;
+    const int count = static_cast<int>(lines.size());
+    // Size the sheet once rather than growing it line by line.
+    if (Sheet->RowCount() < n + 11 + count || Sheet->ColCount() < c + 1)
+        Sheet->Resize(std::max(Sheet->RowCount(), n + 11 + count), std::max(Sheet->ColCount(), c + 1));
+
+    for (int j = 0; j < count; ++j)
+        WriteBodyLine(r + 2 + j, j, lines[static_cast<std::size_t>(j)]);
+
+    // Frame the body and the header row above it.
+    for (int row = r + 1; row <= r + 1 + count; ++row)
+        for (int col = 1; col <= c; ++col) {
+            Sheet->SetBorders(row - 1, col - 1, sheet::AllBorders);
+            for (sheet::Side side : {sheet::Side::North, sheet::Side::West, sheet::Side::East, sheet::Side::South})
+                Sheet->SetBorderStyle(row - 1, col - 1, side, ThinBlack);
+        }
+    SetupPageLayout();
+}
+
+// Result line j into sheet row `row`: field k goes to column k + 2; station lines (even j)
+// get their number in column 1. Each cell's format is composed first and set once.
+void TResultSheetLayout::WriteBodyLine(int row, int j, std::string_view line)
+{
+    const bool full = FullLayout();
+    const int c = LastColumn();
+    const int limit = GridColCount();
+    const bool stationLine = j % 2 == 0;
+    const int r0 = row - 1; // model row
+
+    // Formats of columns 1 .. the last one a field can reach; only the columns of the table
+    // and those a field touches are set.
+    const int lastCol = std::max(c, limit + 1);
+    std::vector<sheet::CellFormat> formats(static_cast<std::size_t>(lastCol) + 1);
+    std::vector<bool> touched(formats.size(), false);
+    for (int col = 1; col <= c; ++col) {
+        sheet::CellFormat &f = formats[static_cast<std::size_t>(col)];
+        f = Sheet->FormatAt(r0, col - 1);
+        f.background = stationLine ? RowGreen : sheet::White;
+        SetAllBorders(f);
+        touched[static_cast<std::size_t>(col)] = true;
+    }
+
+    std::string_view rest = line;
+    int k = 0;
+    for (;;) {
+        std::string_view field;
+        CutField(field, '\t', rest);
+        const int col = k + 2;
+        sheet::CellFormat &f = formats[static_cast<std::size_t>(col)];
+        if (!touched[static_cast<std::size_t>(col)]) {
+            f = Sheet->FormatAt(r0, col - 1);
+            touched[static_cast<std::size_t>(col)] = true;
+        }
+        if (!field.empty()) {
+            const FieldType type = BodyFieldType(k, full);
+            if (field == "\t") {
+                Sheet->WriteText(r0, col - 1, std::string());
+            } else {
+                switch (type.kind) {
+                case FieldKind::Text:
+                    Sheet->WriteText(r0, col - 1, std::string(field));
+                    f.numberFormat.clear();
+                    f.horAlign = HorAlign::Center;
+                    break;
+                case FieldKind::Angle:
+                    Sheet->WriteText(r0, col - 1, AngleText(ReadNumber(field)));
+                    break;
+                case FieldKind::Number:
+                    Sheet->WriteNumber(r0, col - 1, ReadNumber(field));
+                    f.numberFormat = type.format;
+                    break;
+                case FieldKind::Skip:
+                    break;
+                }
+            }
+        }
+        if (k >= 1)
+            f.horAlign = HorAlign::Right;
+        f.font.name = BodyFontName;
+        f.font.size = 9;
+        f.font.bold = false;
+        f.font.color = sheet::Black;
+        f.vertAlign = VertAlign::Center;
+
+        if (k == 0 && stationLine) {
+            Sheet->WriteNumber(r0, 0, j / 2 + 1);
+            sheet::CellFormat &first = formats[1];
+            first.numberFormat = "0";
+            first.font.name = BodyFontName;
+            first.font.size = 9;
+            first.horAlign = HorAlign::Center;
+            first.vertAlign = VertAlign::Center;
+        }
+        if (!field.empty() && !rest.empty())
+            ++k;
+        if (field.empty() || k >= limit)
+            break;
+    }
+
+    for (std::size_t col = 1; col < formats.size(); ++col)
+        if (touched[col])
+            Sheet->SetFormat(r0, static_cast<int>(col) - 1, formats[col]);
+}
+
+void TResultSheetLayout::WriteReportHeader()
+{
+    const int n = SectionCount;
+    const int c = LastColumn();
+    const int r = n + 10;
+    const bool full = FullLayout();
+    const int lineCount = OutputLines ? static_cast<int>(OutputLines->size()) : 0;
+    sheet::Worksheet &ws = *Sheet;
+
+    // Sizes.
+    const double *widths = full ? FullWidths : SimpleWidths;
+    for (int col = 1; col <= c + 1; ++col)
+        ws.SetColWidth(col - 1, ScaledSize(widths[col - 1]));
+    ws.SetDefaultRowHeight(ScaledSize(25));
+    auto rowHeight = [&](int row, double px) { ws.SetRowHeight(row - 1, ScaledSize(px)); };
+    rowHeight(1, 35);
+    rowHeight(2, 35);
+    rowHeight(3, 30);
+    for (int row = 4; row <= n + 9; ++row)
+        rowHeight(row, 26);
+    rowHeight(r, 22);
+    rowHeight(r + 1, 22);
+    for (int row = r + 2; row <= r + 1 + lineCount; ++row)
+        rowHeight(row, 26);
+    SetGridFont();
+
+    // Texts. One font for every block; its size and boldness change between blocks.
+    sheet::Font font;
+    font.name = "Tahoma";
+    font.size = 14;
+    font.bold = true;
+    auto header = [&](const std::string &text, int col1, int col2, int row, HorAlign align, Color color) {
+        sheet::WriteHeaderCell(ws, text, col1 - 1, col2 - 1, row - 1, row - 1, align, VertAlign::Center, sheet::White,
+                               color, font, ThinBlack, sheet::AllBorders);
+    };
+    const int half = c / 2;
+    auto leftRight = [&](int row, const std::string &left, const std::string &right, Color color) {
+        header(left, 1, half, row, HorAlign::Left, color);
+        header(right, half + 1, c, row, HorAlign::Left, color);
+    };
+
+    header(UTMSettings.OnUTM ? "TRAVERSE COMPUTATION ON UTM" : "TRAVERSE COMPUTATION", 1, c, 1, HorAlign::Center,
+           Purple);
+    header(FieldText(ProjectInfo.Organization), 1, c, 2, HorAlign::Center, Purple);
+
+    font.size = 12;
+    leftRight(3, "Project : " + FieldText(ProjectInfo.ProjectName), "Location : " + FieldText(ProjectInfo.Location),
+              Teal);
+    leftRight(4, "Loop No. : " + FieldText(ProjectInfo.LoopNo),
+              "Observed Date : " + FieldText(ProjectInfo.SurveyedDate), Teal);
+    leftRight(5, "From Station : " + FieldText(ProjectInfo.FromStation),
+              "To Station : " + FieldText(ProjectInfo.ToStation), Teal);
+
+    font.size = 10;
+    font.bold = false;
+    for (int i = 0; i < n; ++i) {
+        const double error = Summary.ErrorAngles[static_cast<std::size_t>(i)] * 3600;
+        const double correction =
+            static_cast<std::size_t>(i) < Summary.CorrectionAngles.size()
+                ? Summary.CorrectionAngles[static_cast<std::size_t>(i)] * 3600
+                : 0.0;
+        if (n >= 2) {
+            const std::string number = std::to_string(i + 1);
+            leftRight(6 + i, "Error angle section " + number + " = " + Fixed(error, 3, 2) + " second",
+                      "Correction angle section " + number + " = " + Fixed(correction, 3, 2) + " second", Maroon);
+        } else {
+            leftRight(6 + i, "Error angle = " + Fixed(error, 3, 2) + " second",
+                      "Correction angle = " + Fixed(correction, 3, 2) + " second", Maroon);
+        }
+    }
+    if (UTMSettings.OnUTM && UTMSettings.UseMeanElevation)
+        leftRight(6 + n, "Mean Latitude = " + AngleText(Summary.MeanLatitude),
+                  "Mean Elevation = " + Fixed(Summary.MeanElevation, 4, 1) + " m.", Blue);
+    else
+        leftRight(6 + n, "Mean Latitude = N/A", "Combined Scale Factor = " + FormatFixed(UTMSettings.ScaleFactor, 8),
+                  Blue);
+    leftRight(7 + n, "Sum Observed Distance = " + Grouped(Summary.SumObservedDistance, 8, 3) + " m.",
+              "Sum Grid Distance = " + Grouped(Summary.SumGridDistance, 8, 3) + " m.", Blue);
+    leftRight(8 + n, "Error in Northing = " + Fixed(Summary.ErrorNorthing, 5, 3) + " m.",
+              "Error in Easting = " + Fixed(Summary.ErrorEasting, 5, 3) + " m.", Blue);
+    leftRight(9 + n, "Linear Closure = " + Fixed(Summary.LinearClosure, 5, 3) + " m.",
+              "Closing Ratio = 1 : " + Grouped(Summary.ClosingRatio, 7, 0), Navy);
+
+    // The header block's right-hand rule: the left edge of the spacer column.
+    for (int row = 1; row <= n + 11; ++row) {
+        ws.SetBorders(row - 1, c, sheet::West);
+        ws.SetBorderStyle(row - 1, c, sheet::Side::West, ThinBlack);
+    }
+
+    // Table header: a title over both rows, or a group title over two columns with its two
+    // sub-titles below.
+    struct Title {
+        const char *text;
+        bool wrap;
+    };
+    static constexpr Title FullTitles[] = {
+        {"No.", false},
+        {"Station", false},
+        {"Observed\r\nAngle", true},
+        {"Corr.\r\n(sec.)", true},
+        {"Adjusted\r\nAngle", true},
+        {"Unadjusted\r\nAzimuth", true},
+        {"Adjusted\r\nAzimuth", true},
+        {"Observed\r\nDistance", true},
+        {"Grid\r\nDistance", true},
+        {"Lat.", false},
+        {"Dep.", false},
+    };
+    static constexpr Title SimpleTitles[] = {
+        {"No.", false},
+        {"Station", false},
+        {"Observed\r\nAngle", true},
+        {"Corr.\r\n(sec.)", true},
+        {"Adjusted\r\nAngle", true},
+        {"Adjusted\r\nAzimuth", true},
+        {"Observed\r\nDistance", true},
+        {"Grid\r\nDistance", true},
+        {"Lat.", false},
+        {"Dep.", false},
+    };
+    struct Group {
+        const char *text, *first, *second;
+    };
+    static constexpr Group FullGroups[] = {
+        {"Unadjusted Coordinates", "Northing", "Easting"},
+        {"Correction", "Lat.", "Dep."},
+        {"Adjusted Coordinates", "Northing", "Easting"},
+    };
+    static constexpr Group SimpleGroups[] = {
+        {"Correction", "Lat.", "Dep."},
+        {"Adjusted Coordinates", "Northing", "Easting"},
+    };
+    auto tableHeader = [&](const std::string &text, int col1, int col2, int row1, int row2) {
+        sheet::WriteHeaderCell(ws, text, col1 - 1, col2 - 1, row1 - 1, row2 - 1, HorAlign::Center, VertAlign::Center,
+                               HeaderGreen, sheet::White, font, ThinBlack, sheet::AllBorders);
+    };
+    const Title *titles = full ? FullTitles : SimpleTitles;
+    const int titleCount = full ? static_cast<int>(std::size(FullTitles)) : static_cast<int>(std::size(SimpleTitles));
+    const Group *groups = full ? FullGroups : SimpleGroups;
+    const int groupCount = full ? static_cast<int>(std::size(FullGroups)) : static_cast<int>(std::size(SimpleGroups));
+    for (int i = 0; i < titleCount; ++i) {
+        tableHeader(titles[i].text, i + 1, i + 1, r, r + 1);
+        if (titles[i].wrap)
+            ws.SetWrap(r - 1, i, true);
+    }
+    for (int g = 0; g < groupCount; ++g) {
+        const int col = titleCount + 1 + 2 * g;
+        tableHeader(groups[g].text, col, col + 1, r, r);
+        tableHeader(groups[g].first, col, col, r + 1, r + 1);
+        tableHeader(groups[g].second, col + 1, col + 1, r + 1, r + 1);
+    }
+    for (int row : {r, r + 1})
+        for (int col = 1; col <= c; ++col)
+            ws.SetBorders(row - 1, col - 1, sheet::AllBorders);
+    for (int col = 1; col <= c; ++col) {
+        ws.SetBorderStyle(r - 1, col - 1, sheet::Side::North, ThinBlack);
+        ws.SetBorderStyle(r, col - 1, sheet::Side::South, ThinBlack);
+    }
+}
+
+void TResultSheetLayout::SetupPageLayout()
+{
+    sheet::PageLayout &page = Sheet->pageLayout;
+    const int n = SectionCount;
+    const int lineCount = OutputLines ? static_cast<int>(OutputLines->size()) : 0;
+    page.fitToPages = true;
+    page.fitWidth = 1;
+    page.fitHeight = 0;
+    page.leftMargin = 18;
+    page.rightMargin = 5;
+    // The sheet has one print range: the previous layout's is replaced (0-based, spacer included).
+    page.printRange = sheet::Range{0, 0, n + lineCount + 11, LastColumn()};
+    page.repeatFirstRow = n + 9;
+    page.repeatLastRow = n + 10;
+    page.orientation = FullLayout() ? sheet::Orientation::Landscape : sheet::Orientation::Portrait;
+    page.footer = "&RPage &P of &N";
+}
