@@ -174,13 +174,12 @@ void TResultSheetLayout::FillResultRows(const std::vector<std::string> &lines)
     for (int j = 0; j < count; ++j)
         WriteBodyLine(r + 2 + j, j, lines[static_cast<std::size_t>(j)]);
 
-    // Frame the body and the header row above it.
-    for (int row = r + 1; row <= r + 1 + count; ++row)
-        for (int col = 1; col <= c; ++col) {
-            Sheet->SetBorders(row - 1, col - 1, sheet::AllBorders);
-            for (sheet::Side side : {sheet::Side::North, sheet::Side::West, sheet::Side::East, sheet::Side::South})
-                Sheet->SetBorderStyle(row - 1, col - 1, side, ThinBlack);
-        }
+    // Frame the header row above the body (the body rows got their frames with their formats).
+    for (int col = 1; col <= c; ++col) {
+        Sheet->SetBorders(r, col - 1, sheet::AllBorders);
+        for (sheet::Side side : {sheet::Side::North, sheet::Side::West, sheet::Side::East, sheet::Side::South})
+            Sheet->SetBorderStyle(r, col - 1, side, ThinBlack);
+    }
     SetupPageLayout();
 }
 
