@@ -1,0 +1,25 @@
+// A traverse result for the worksheet tests: the records and result lines of a closed
+// traverse of two sections on the UTM grid.
+#pragma once
+
+#include "output/printoutspreadsheet.h"
+
+#include <string>
+#include <vector>
+
+namespace resultfixture {
+
+struct Result {
+    TProjectInfo project{};
+    TUTMSettings utm{};
+    TSummaryResult summary;
+    std::vector<std::string> lines;
+};
+
+// The result in the simple (mode 0) or the full (mode 1) layout.
+Result Computed(int mode);
+
+// Runs the main window's calling order.
+void Build(TResultSheetLayout &layout, int mode, const Result &result);
+
+} // namespace resultfixture

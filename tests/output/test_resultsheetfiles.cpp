@@ -1,0 +1,162 @@
+// The result worksheet saved through every registered spreadsheet format and read back by
+// outside readers: LibreOffice for the formats it opens, the wiki-table parser for the
+// MediaWiki table.
+#include "output/printoutspreadsheet.h"
+
+#include "engine/surveyutils.h"
+#include "sheet/io/registry.h"
+#include "tests/output/resultfixture.h"
+#include "tests/sheet/io/readers.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace sheettest;
+using sheet::io::FileFormat;
+
+const char *const CsvExport = "csv:Text - txt - csv (StarCalc):44,34,76,1";
+
+// The program's csv files read as UTF-8 with every column as text, so the numbers come back
+// as the file holds them.
+std::string CsvImportFilter()
+{
+    std::string columns;
+    for (int c = 1; c <= 20; ++c)
+        columns += (c > 1 ? "/" : "") + std::to_string(c) + "/2";
+    return "CSV:44,34,76,1," + columns;
+}
+
+// A wiki table's rows of cells with spans, laid out on a grid as a browser places them: each
+// cell takes the first free position of its row; spans cover the positions below and right.
+struct WikiGrid {
+    QJsonArray rows;   // rows of cell texts
+    QJsonArray merges; // [r1, c1, r2, c2] of every spanned cell
+};
+
+WikiGrid ExpandWikiRows(const QJsonArray &wikiRows)
+{
+    std::vector<std::vector<QString>> texts;
+    std::vector<std::vector<bool>> taken;
+    auto grow = [&](int r, int c) {
+        if (static_cast<int>(texts.size()) <= r) {
+            texts.resize(static_cast<std::size_t>(r) + 1);
+            taken.resize(static_cast<std::size_t>(r) + 1);
+        }
+        if (static_cast<int>(texts[r].size()) <= c) {
+            texts[r].resize(static_cast<std::size_t>(c) + 1);
+            taken[r].resize(static_cast<std::size_t>(c) + 1, false);
+        }
+    };
+    WikiGrid grid;
+    for (int r = 0; r < wikiRows.size(); ++r) {
+        int c = 0;
+        for (const QJsonValue &v : wikiRows[r].toArray()) {
+            const QJsonObject cell = v.toObject();
+            for (grow(r, c); taken[r][c]; grow(r, ++c)) {
+            }
+            const int colspan = cell["colspan"].toInt(1), rowspan = cell["rowspan"].toInt(1);
+            texts[r][c] = cell["text"].toString();
+            for (int rr = r; rr < r + rowspan; ++rr)
+                for (int cc = c; cc < c + colspan; ++cc) {
+                    grow(rr, cc);
+                    taken[rr][cc] = true;
+                }
+            if (colspan > 1 || rowspan > 1)
+                grid.merges.append(QJsonArray{r, c, r + rowspan - 1, c + colspan - 1});
+            c += colspan;
+        }
+    }
+    for (const auto &row : texts) {
+        QJsonArray a;
+        for (const QString &t : row)
+            a.append(t);
+        grid.rows.append(a);
+    }
+    return grid;
+}
+
+struct Saved {
+    std::string path;
+    const sheet::Worksheet *sheet;
+};
+
+// Both layouts saved through every registered format; LibreOffice converts them to csv (the
+// csv files in a call of their own, which needs an import filter) and the wiki tables are
+// parsed by mwparserfromhell. Every cell must read back as it shows in the sheet.
+TEST(ResultSheetFiles, SavedInEveryFormatAndReadBack)
+{
+    if (LibreOfficeProgram().empty())
+        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui)";
+    const sheet::io::WriterRegistry &registry = sheet::io::WriterRegistry::Default();
+    ASSERT_GT(registry.Count(), 0);
+    TempDir dir;
+    sheet::Worksheet sheets[2];
+    std::vector<Saved> office, csv, wiki;
+    for (int mode : {0, 1}) {
+        const resultfixture::Result result = resultfixture::Computed(mode);
+        TResultSheetLayout layout(sheets[mode], 1.0);
+        resultfixture::Build(layout, mode, result);
+        for (int i = 0; i < registry.Count(); ++i) {
+            const sheet::io::SpreadsheetWriter *writer = registry.At(i);
+            // One file per format and layout (three formats share "xls").
+            const std::string path = dir.File((mode ? "full" : "simple") + std::to_string(i) + "." +
+                                              writer->DefaultExtension());
+            std::string error;
+            std::vector<std::string> warnings;
+            ASSERT_TRUE(writer->Write(sheets[mode], path, error, &warnings)) << writer->FilterText() << ": " << error;
+            ASSERT_TRUE(std::filesystem::exists(path)) << path;
+            const Saved saved{path, &sheets[mode]};
+            switch (writer->Format()) {
+            case FileFormat::WikiTable:
+                wiki.push_back(saved);
+                break;
+            case FileFormat::Csv:
+                csv.push_back(saved);
+                break;
+            default:
+                office.push_back(saved);
+            }
+        }
+    }
+
+    auto check = [&](const std::vector<Saved> &files, const std::string &inFilter, Shown shown) {
+        if (files.empty())
+            return;
+        const std::string out = dir.File("converted" + std::to_string(static_cast<int>(shown)));
+        std::filesystem::create_directory(out);
+        std::vector<std::string> inputs, converted;
+        for (const Saved &f : files) {
+            inputs.push_back(f.path);
+            converted.push_back(ConvertedPath(f.path, out, "csv"));
+        }
+        std::string error;
+        ASSERT_TRUE(ConvertWithLibreOffice(inputs, CsvExport, out, error, inFilter)) << error;
+        QJsonObject dump;
+        ASSERT_TRUE(DumpSheets(converted, dump, error)) << error;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const QJsonArray rows = dump[QString::fromStdString(converted[i])].toObject()["rows"].toArray();
+            EXPECT_EQ(Lines(ValueDifferences(*files[i].sheet, rows, shown)), "") << files[i].path;
+        }
+    };
+    check(office, {}, Shown::AsDisplayed);
+    check(csv, CsvImportFilter(), Shown::Plain);
+
+    for (const Saved &f : wiki) {
+        QJsonObject dump;
+        std::string error;
+        ASSERT_TRUE(DumpSheets({f.path}, dump, error)) << error;
+        const WikiGrid grid = ExpandWikiRows(dump[QString::fromStdString(f.path)].toObject()["rows"].toArray());
+        EXPECT_EQ(Lines(ValueDifferences(*f.sheet, grid.rows, Shown::AsDisplayed)), "") << f.path;
+        EXPECT_EQ(Lines(MergeDifferences(*f.sheet, grid.merges)), "") << f.path;
+    }
+}
+
+} // namespace
