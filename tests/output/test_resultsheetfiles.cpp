@@ -85,8 +85,27 @@ WikiGrid ExpandWikiRows(const QJsonArray &wikiRows)
 
 struct Saved {
     std::string path;
-    const sheet::Worksheet *sheet;
+    const sheet::Worksheet *sheet; // as the file should read back
 };
+
+// The sheet as an 8-bit Thai code page (Windows-874) holds it: characters other than ASCII
+// and Thai become "?" (the degree sign of the angles, here).
+sheet::Worksheet InThaiCodePage(const sheet::Worksheet &ws)
+{
+    sheet::Worksheet out = ws;
+    for (int r = 0; r < ws.RowCount(); ++r)
+        for (int c = 0; c < ws.ColCount(); ++c) {
+            const sheet::Cell &cell = ws.CellAt(r, c);
+            if (cell.kind != sheet::CellKind::Text)
+                continue;
+            std::u16string text = Utf8ToUtf16(cell.text);
+            for (char16_t &ch : text)
+                if (ch >= 0x80 && !(ch >= 0x0E01 && ch <= 0x0E5B))
+                    ch = u'?';
+            out.WriteText(r, c, Utf16ToUtf8(text));
+        }
+    return out;
+}
 
 // Both layouts saved through every registered format; LibreOffice converts them to csv (the
 // csv files in a call of their own, which needs an import filter) and the wiki tables are
@@ -98,12 +117,13 @@ TEST(ResultSheetFiles, SavedInEveryFormatAndReadBack)
     const sheet::io::WriterRegistry &registry = sheet::io::WriterRegistry::Default();
     ASSERT_GT(registry.Count(), 0);
     TempDir dir;
-    sheet::Worksheet sheets[2];
+    sheet::Worksheet sheets[2], eightBit[2];
     std::vector<Saved> office, csv, wiki;
     for (int mode : {0, 1}) {
         const resultfixture::Result result = resultfixture::Computed(mode);
         TResultSheetLayout layout(sheets[mode], 1.0);
         resultfixture::Build(layout, mode, result);
+        eightBit[mode] = InThaiCodePage(sheets[mode]);
         for (int i = 0; i < registry.Count(); ++i) {
             const sheet::io::SpreadsheetWriter *writer = registry.At(i);
             // One file per format and layout (three formats share "xls").
@@ -113,7 +133,11 @@ TEST(ResultSheetFiles, SavedInEveryFormatAndReadBack)
             std::vector<std::string> warnings;
             ASSERT_TRUE(writer->Write(sheets[mode], path, error, &warnings)) << writer->FilterText() << ": " << error;
             ASSERT_TRUE(std::filesystem::exists(path)) << path;
-            const Saved saved{path, &sheets[mode]};
+            const bool thaiCodePage =
+                writer->Format() == FileFormat::Excel5 || writer->Format() == FileFormat::Excel21;
+            if (thaiCodePage)
+                EXPECT_FALSE(warnings.empty()) << writer->FilterText() << " did not report the lost degree signs";
+            const Saved saved{path, thaiCodePage ? &eightBit[mode] : &sheets[mode]};
             switch (writer->Format()) {
             case FileFormat::WikiTable:
                 wiki.push_back(saved);
