@@ -1,0 +1,246 @@
+// Latitudes and departures, linear misclosure, compass-rule adjustment and coordinates.
+#include "engine/computation.h"
+
+#include "engine/surveyutils.h"
+
+#include <cmath>
+
+namespace {
+
+// Carried coordinates and distances beyond this size mean the input cannot describe a
+// survey (for instance a leg reduced with an absurd scale); far below the largest double,
+// so that no later sum or square can overflow.
+constexpr double MaxComputedMagnitude = 1e100;
+
+bool Representable(double v) { return std::isfinite(v) && std::fabs(v) <= MaxComputedMagnitude; }
+
+} // namespace
+
+void TComputation::ComputeLatDep()
+{
+    Log("Computing latitude and departure...");
+    FOutOfRange = false;
+    TCalcList &list = *CalcList;
+    for (int i = 0; i < list.Count(); i += 2) {
+        if (TCalcStation *st = list.Station(i); st != nullptr && st->HasCoordinates) {
+            st->AdjustedNorthing = st->Northing;
+            st->AdjustedEasting = st->Easting;
+            st->AdjustedElevation = st->Elevation;
+        }
+    }
+    double northing = 0, easting = 0;
+    if (const TCalcStation *first = list.Station(FirstStationIndex)) {
+        northing = first->AdjustedNorthing;
+        easting = first->AdjustedEasting;
+    }
+    SumObservedDistance = 0;
+    SumGridDistance = 0;
+    double sumFootpoint = 0;
+    int footpoints = 0;
+    double nextNorthing = northing, nextEasting = easting;
+    const bool onGrid = UTMSettings.OnUTM;
+    const bool meanElevation = onGrid && UTMSettings.UseMeanElevation;
+    for (int i = FirstStationIndex + 1; i <= ClosedStationIndex; ++i) {
+        TTraverseItem *item = list.Items(i);
+        if (auto *leg = dynamic_cast<TCalcLink *>(item)) {
+            const double d = leg->HorizontalDistance;
+            const double az = leg->AdjustedAzimuth;
+            SumObservedDistance += d;
+            leg->GridDistanceComputed = false;
+            if (!onGrid) {
+                leg->UsedDistance = d;
+            } else if (!meanElevation) {
+                leg->GridDistance = d * UTMSettings.ScaleFactor;
+                leg->UsedDistance = leg->GridDistance;
+                leg->GridDistanceComputed = true;
+            } else {
+                double footpoint = 0;
+                leg->GridDistance = ComputeGridDistance(northing, easting, d, az, UTMSettings.MeanElevation, footpoint);
+                leg->UsedDistance = leg->GridDistance;
+                leg->GridDistanceComputed = true;
+                sumFootpoint += footpoint;
+                ++footpoints;
+            }
+            SumGridDistance += leg->GridDistance;
+            leg->Latitude = LatitudeOf(az, leg->UsedDistance);
+            leg->Departure = DepartureOf(az, leg->UsedDistance);
+            nextNorthing = northing + leg->Latitude;
+            nextEasting = easting + leg->Departure;
+            if (!Representable(leg->UsedDistance) || !Representable(nextNorthing) || !Representable(nextEasting) ||
+                !Representable(SumObservedDistance) || !Representable(SumGridDistance)) {
+                FOutOfRange = true;
+                Log("  Cannot compute: the coordinates run out of range at leg " + leg->FromName + " - " + leg->ToName +
+                    "; check the distances, the coordinates and the UTM settings.");
+                return;
+            }
+        } else if (auto *st = dynamic_cast<TCalcStation *>(item)) {
+            st->AdjustedNorthing = nextNorthing;
+            st->AdjustedEasting = nextEasting;
+            st->AdjustedElevation = 0;
+            northing = nextNorthing;
+            easting = nextEasting;
+        }
+    }
+    if (meanElevation && footpoints > 0)
+        MeanLatitude = RadToDeg(sumFootpoint / footpoints);
+    Log("    Sum of observed horizontal distance = " + FormatFixed(SumObservedDistance, 3) + " m.");
+    if (onGrid)
+        Log("    Sum of grid distance = " + FormatFixed(SumGridDistance, 3) + " m.");
+    Log("  Success...");
+}
+
+void TComputation::SumLatDep()
+{
+    SumLatitude = 0;
+    SumDeparture = 0;
+    TCalcList &list = *CalcList;
+    for (int i = FirstStationIndex + 1; i <= ClosedStationIndex; ++i) {
+        if (const auto *leg = dynamic_cast<const TCalcLink *>(list.Items(i))) {
+            SumLatitude += leg->Latitude;
+            SumDeparture += leg->Departure;
+        }
+    }
+}
+
+double TComputation::ClosureDistance() const
+{
+    return UTMSettings.OnUTM ? SumGridDistance : SumObservedDistance;
+}
+
+void TComputation::ComputeClosure()
+{
+    Log("Computing error Northing,error Easting, missclosure, closing ratio...");
+    const TCalcList &list = *CalcList;
+    const TCalcStation *first = list.Station(FirstStationIndex);
+    const TCalcStation *closed = list.Station(ClosedStationIndex);
+    const double n1 = first ? first->Northing : 0, e1 = first ? first->Easting : 0;
+    const double n2 = closed ? closed->Northing : 0, e2 = closed ? closed->Easting : 0;
+    ErrorNorthing = (n2 - n1) - SumLatitude;
+    ErrorEasting = (e2 - e1) - SumDeparture;
+    LinearClosure = std::sqrt(ErrorEasting * ErrorEasting + ErrorNorthing * ErrorNorthing);
+    ClosingRatio = 0;
+    if (LinearClosure > 0) {
+        ClosingRatio = ClosureDistance() / LinearClosure;
+        // A closure too small for the ratio to be represented counts as a perfect one.
+        if (!std::isfinite(ClosingRatio))
+            ClosingRatio = 0;
+    }
+    Log("    Error in Northing = " + FormatFixed(ErrorNorthing, 3) + " m.");
+    Log("    Error in Easting = " + FormatFixed(ErrorEasting, 3) + " m.");
+    Log("    Miss closure = " + FormatFixed(LinearClosure, 3) + " m.");
+    Log("    Closing ratio 1 : " + FormatFixed(ClosingRatio, 0) + " m.");
+    Log("  Success...");
+}
+
+void TComputation::CorrectLatDep()
+{
+    Log("Correcting latitude,departure...");
+    TCalcList &list = *CalcList;
+    // Every leg between the two control stations takes its share of the misclosure in
+    // proportion to its length; without a length to share by, nothing is corrected.
+    const double d = ClosureDistance();
+    bool share = d > 0;
+    for (int i = FirstStationIndex + 1; share && i < ClosedStationIndex; i += 2)
+        if (const auto *leg = list.Link(i); leg != nullptr && leg->UsedDistance < 0)
+            share = false;
+    if (share) {
+        for (int i = FirstStationIndex + 1; i < ClosedStationIndex; i += 2) {
+            if (TCalcLink *leg = list.Link(i)) {
+                leg->LatitudeCorrection = (leg->UsedDistance / d) * ErrorNorthing;
+                leg->DepartureCorrection = (leg->UsedDistance / d) * ErrorEasting;
+            }
+        }
+    }
+    Log("  Success...");
+}
+
+void TComputation::AdjustCoordinates()
+{
+    Log("Adjusting coordinates...");
+    TCalcList &list = *CalcList;
+    TCalcStation *first = list.Station(FirstStationIndex);
+    double unN = 0, unE = 0, adN = 0, adE = 0;
+    if (first != nullptr) {
+        first->UnadjustedNorthing = first->AdjustedNorthing;
+        first->UnadjustedEasting = first->AdjustedEasting;
+        first->UnadjustedElevation = 0;
+        unN = adN = first->AdjustedNorthing;
+        unE = adE = first->AdjustedEasting;
+    }
+    const TCalcLink *current = nullptr;
+    for (int i = FirstStationIndex + 1; i <= ClosedStationIndex; ++i) {
+        TTraverseItem *item = list.Items(i);
+        if (auto *leg = dynamic_cast<TCalcLink *>(item)) {
+            current = leg;
+            unN += leg->Latitude;
+            unE += leg->Departure;
+        } else if (auto *st = dynamic_cast<TCalcStation *>(item)) {
+            if (current != nullptr) {
+                st->AdjustedNorthing = (adN + current->Latitude) + current->LatitudeCorrection;
+                st->AdjustedEasting = (adE + current->Departure) + current->DepartureCorrection;
+            } else {
+                st->AdjustedNorthing = adN;
+                st->AdjustedEasting = adE;
+            }
+            st->AdjustedElevation = 0;
+            st->UnadjustedNorthing = unN;
+            st->UnadjustedEasting = unE;
+            st->UnadjustedElevation = 0;
+            st->CoordinatesValid = true;
+            adN = st->AdjustedNorthing;
+            adE = st->AdjustedEasting;
+        }
+    }
+    Log("  Success...");
+}
+
+void TComputation::CheckLoopTraverse()
+{
+    TCalcList &list = *CalcList;
+    const int last = list.Count() - 1;
+    if (list.Count() < 6)
+        return;
+    TCalcStation *second = list.Station(2);
+    if (second == nullptr || list.Station(last) == nullptr)
+        return;
+    second->CoordinatesValid = true;
+    // The last leg takes over the first leg's values only when it lies beyond the closing
+    // control station; a last leg inside the traverse keeps its own computed values.
+    if (ClosedStationIndex >= last)
+        return;
+    TCalcLink *lastLeg = list.Link(last - 1);
+    const TCalcLink *firstLeg = list.Link(1);
+    if (lastLeg == nullptr || firstLeg == nullptr)
+        return;
+    lastLeg->ShowLatDep = firstLeg->ShowLatDep;
+    lastLeg->ShowDistance = firstLeg->ShowDistance;
+    lastLeg->GridDistanceComputed = firstLeg->GridDistanceComputed;
+    lastLeg->Latitude = firstLeg->Latitude;
+    lastLeg->Departure = firstLeg->Departure;
+    lastLeg->LatitudeCorrection = firstLeg->LatitudeCorrection;
+    lastLeg->DepartureCorrection = firstLeg->DepartureCorrection;
+}
+
+void TComputation::SetControlLegGridDistances()
+{
+    TCalcList &list = *CalcList;
+    if (!UTMSettings.OnUTM || list.Count() < 6)
+        return;
+    const int last = list.Count() - 1;
+    auto moveDistance = [](TCalcLink *leg) {
+        if (leg == nullptr)
+            return;
+        leg->ShowDistance = true;
+        leg->GridDistance = leg->HorizontalDistance;
+        leg->HorizontalDistance = 0;
+        leg->GridDistanceComputed = true;
+    };
+    const TCalcStation *s0 = list.Station(0);
+    const TCalcStation *s2 = list.Station(2);
+    if (s0 != nullptr && s2 != nullptr && s2->CoordinatesValid)
+        moveDistance(list.Link(1));
+    const TCalcStation *sc = list.Station(last - 2);
+    const TCalcStation *sd = list.Station(last);
+    if (sc != nullptr && sd != nullptr && sc->CoordinatesValid && sd->CoordinatesValid)
+        moveDistance(list.Link(last - 1));
+}
