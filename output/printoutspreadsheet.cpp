@@ -1,6 +1,7 @@
 #include "output/printoutspreadsheet.h"
 
 #include "engine/surveyutils.h"
+#include "platform/screenscale.h"
 #include "sheet/headercell.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ void SetAllBorders(sheet::CellFormat &f)
 } // namespace
 
 TResultSheetLayout::TResultSheetLayout(sheet::Worksheet &sheet, double scale)
-    : Scale(std::isfinite(scale) && scale > 0 ? scale : 1.0), Sheet(&sheet)
+    : Scale(std::isfinite(scale) && scale > 0 ? scale : 1.0), FTarget(&sheet)
 {
     SetGridFont();
 }
@@ -122,18 +123,19 @@ TResultSheetLayout::TResultSheetLayout(sheet::Worksheet &sheet, double scale)
 // come out the same on every rebuild.
 void TResultSheetLayout::SetGridFont()
 {
-    sheet::Font gridFont = Sheet->DefaultFormat().font;
+    sheet::Font gridFont = FTarget->DefaultFormat().font;
     gridFont.name = "Tahoma";
     gridFont.size = 10;
-    Sheet->SetDefaultFont(gridFont);
+    FTarget->SetDefaultFont(gridFont);
 }
 
-double TResultSheetLayout::ScaledSize(double pixels) const { return RoundHalfEven(Scale * pixels) / Scale; }
+double TResultSheetLayout::LayoutSize(double pixels) const { return RoundHalfEven(Scale * pixels) / Scale; }
 
 void TResultSheetLayout::ClearSheet()
 {
-    if (Sheet)
-        Sheet->Clear();
+    if (FTarget)
+        FTarget->Clear();
+    SheetChanged();
 }
 
 void TResultSheetLayout::SetUTMSettings(TUTMSettings settings) { UTMSettings = settings; }
@@ -146,7 +148,8 @@ void TResultSheetLayout::SetSummaryResult(const TSummaryResult &summary)
     SectionCount = static_cast<std::int32_t>(Summary.ErrorAngles.size());
     // Rows up to N + LineCount + 11 are in use (the body ends at N + 11 + L).
     const int rows = SectionCount + std::max(Summary.LineCount, 0) + 11;
-    Sheet->Resize(rows, std::max(Sheet->ColCount(), LastColumn() + 1));
+    FTarget->Resize(rows, std::max(FTarget->ColCount(), LastColumn() + 1));
+    SheetChanged();
 }
 
 void TResultSheetLayout::CutField(std::string_view &field, char delimiter, std::string_view &line)
@@ -168,19 +171,20 @@ void TResultSheetLayout::FillResultRows(const std::vector<std::string> &lines)
     const int r = n + 10;
     const int count = static_cast<int>(lines.size());
     // Size the sheet once rather than growing it line by line.
-    if (Sheet->RowCount() < n + 11 + count || Sheet->ColCount() < c + 1)
-        Sheet->Resize(std::max(Sheet->RowCount(), n + 11 + count), std::max(Sheet->ColCount(), c + 1));
+    if (FTarget->RowCount() < n + 11 + count || FTarget->ColCount() < c + 1)
+        FTarget->Resize(std::max(FTarget->RowCount(), n + 11 + count), std::max(FTarget->ColCount(), c + 1));
 
     for (int j = 0; j < count; ++j)
         WriteBodyLine(r + 2 + j, j, lines[static_cast<std::size_t>(j)]);
 
     // Frame the header row above the body (the body rows got their frames with their formats).
     for (int col = 1; col <= c; ++col) {
-        Sheet->SetBorders(r, col - 1, sheet::AllBorders);
+        FTarget->SetBorders(r, col - 1, sheet::AllBorders);
         for (sheet::Side side : {sheet::Side::North, sheet::Side::West, sheet::Side::East, sheet::Side::South})
-            Sheet->SetBorderStyle(r, col - 1, side, ThinBlack);
+            FTarget->SetBorderStyle(r, col - 1, side, ThinBlack);
     }
     SetupPageLayout();
+    SheetChanged();
 }
 
 // Result line j into sheet row `row`: field k goes to column k + 2; station lines (even j)
@@ -200,7 +204,7 @@ void TResultSheetLayout::WriteBodyLine(int row, int j, std::string_view line)
     std::vector<bool> touched(formats.size(), false);
     for (int col = 1; col <= c; ++col) {
         sheet::CellFormat &f = formats[static_cast<std::size_t>(col)];
-        f = Sheet->FormatAt(r0, col - 1);
+        f = FTarget->FormatAt(r0, col - 1);
         f.background = stationLine ? RowGreen : sheet::White;
         SetAllBorders(f);
         touched[static_cast<std::size_t>(col)] = true;
@@ -214,25 +218,25 @@ void TResultSheetLayout::WriteBodyLine(int row, int j, std::string_view line)
         const int col = k + 2;
         sheet::CellFormat &f = formats[static_cast<std::size_t>(col)];
         if (!touched[static_cast<std::size_t>(col)]) {
-            f = Sheet->FormatAt(r0, col - 1);
+            f = FTarget->FormatAt(r0, col - 1);
             touched[static_cast<std::size_t>(col)] = true;
         }
         if (!field.empty()) {
             const FieldType type = BodyFieldType(k, full);
             if (field == "\t") {
-                Sheet->WriteText(r0, col - 1, std::string());
+                FTarget->WriteText(r0, col - 1, std::string());
             } else {
                 switch (type.kind) {
                 case FieldKind::Text:
-                    Sheet->WriteText(r0, col - 1, std::string(field));
+                    FTarget->WriteText(r0, col - 1, std::string(field));
                     f.numberFormat.clear();
                     f.horAlign = HorAlign::Center;
                     break;
                 case FieldKind::Angle:
-                    Sheet->WriteText(r0, col - 1, AngleText(ReadNumber(field)));
+                    FTarget->WriteText(r0, col - 1, AngleText(ReadNumber(field)));
                     break;
                 case FieldKind::Number:
-                    Sheet->WriteNumber(r0, col - 1, ReadNumber(field));
+                    FTarget->WriteNumber(r0, col - 1, ReadNumber(field));
                     f.numberFormat = type.format;
                     break;
                 case FieldKind::Skip:
@@ -249,7 +253,7 @@ void TResultSheetLayout::WriteBodyLine(int row, int j, std::string_view line)
         f.vertAlign = VertAlign::Center;
 
         if (k == 0 && stationLine) {
-            Sheet->WriteNumber(r0, 0, j / 2 + 1);
+            FTarget->WriteNumber(r0, 0, j / 2 + 1);
             sheet::CellFormat &first = formats[1];
             first.numberFormat = "0";
             first.font.name = BodyFontName;
@@ -265,7 +269,7 @@ void TResultSheetLayout::WriteBodyLine(int row, int j, std::string_view line)
 
     for (std::size_t col = 1; col < formats.size(); ++col)
         if (touched[col])
-            Sheet->SetFormat(r0, static_cast<int>(col) - 1, formats[col]);
+            FTarget->SetFormat(r0, static_cast<int>(col) - 1, formats[col]);
 }
 
 void TResultSheetLayout::WriteReportHeader()
@@ -275,14 +279,14 @@ void TResultSheetLayout::WriteReportHeader()
     const int r = n + 10;
     const bool full = FullLayout();
     const int lineCount = OutputLines ? static_cast<int>(OutputLines->size()) : 0;
-    sheet::Worksheet &ws = *Sheet;
+    sheet::Worksheet &ws = *FTarget;
 
     // Sizes.
     const double *widths = full ? FullWidths : SimpleWidths;
     for (int col = 1; col <= c + 1; ++col)
-        ws.SetColWidth(col - 1, ScaledSize(widths[col - 1]));
-    ws.SetDefaultRowHeight(ScaledSize(25));
-    auto rowHeight = [&](int row, double px) { ws.SetRowHeight(row - 1, ScaledSize(px)); };
+        ws.SetColWidth(col - 1, LayoutSize(widths[col - 1]));
+    ws.SetDefaultRowHeight(LayoutSize(25));
+    auto rowHeight = [&](int row, double px) { ws.SetRowHeight(row - 1, LayoutSize(px)); };
     rowHeight(1, 35);
     rowHeight(2, 35);
     rowHeight(3, 30);
@@ -426,11 +430,12 @@ void TResultSheetLayout::WriteReportHeader()
         ws.SetBorderStyle(r - 1, col - 1, sheet::Side::North, ThinBlack);
         ws.SetBorderStyle(r, col - 1, sheet::Side::South, ThinBlack);
     }
+    SheetChanged();
 }
 
 void TResultSheetLayout::SetupPageLayout()
 {
-    sheet::PageLayout &page = Sheet->pageLayout;
+    sheet::PageLayout &page = FTarget->pageLayout;
     const int n = SectionCount;
     const int lineCount = OutputLines ? static_cast<int>(OutputLines->size()) : 0;
     page.fitToPages = true;
@@ -444,4 +449,25 @@ void TResultSheetLayout::SetupPageLayout()
     page.repeatLastRow = n + 10;
     page.orientation = FullLayout() ? sheet::Orientation::Landscape : sheet::Orientation::Portrait;
     page.footer = "&RPage &P of &N";
+}
+
+// ---------------------------------------------------------------------------
+// The result worksheet widget
+// ---------------------------------------------------------------------------
+
+TPrintOutSpreadSheet::TPrintOutSpreadSheet(QWidget *owner)
+    : TsTravWorkSheetGrid(owner), TResultSheetLayout(TsTravWorkSheetGrid::Sheet(), ScreenScaleFactor())
+{
+    SetDisplayScale(Scale);
+    setFont(QFont(QStringLiteral("Tahoma"), 10));
+}
+
+TPrintOutSpreadSheet::~TPrintOutSpreadSheet() = default;
+
+int TPrintOutSpreadSheet::GridColCount() const { return ColCount(); }
+
+void TPrintOutSpreadSheet::SheetChanged()
+{
+    if (!IsUpdating())
+        Refresh();
 }

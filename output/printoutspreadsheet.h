@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/datamanager.h"
+#include "sheet/grid/TravWorkSheetGrid.h"
 #include "sheet/worksheet.h"
 
 #include <cstdint>
@@ -42,7 +43,6 @@ public:
     // The result lines (owned by the computation), set by FillResultRows.
     const std::vector<std::string> *OutputLines = nullptr;
     double Scale = 1;
-    sheet::Worksheet *Sheet = nullptr;
 
     // Empties the worksheet (cells, formats, merges, sizes); the page layout stays.
     void ClearSheet();
@@ -72,14 +72,40 @@ public:
     int LastColumn() const { return FullLayout() ? 17 : 14; }
     // A size laid out in pixels, scaled and rounded to whole screen pixels (halves to even),
     // as it is kept in the model (96-dpi pixels; the grid multiplies by the scale again).
-    double ScaledSize(double pixels) const;
+    double LayoutSize(double pixels) const;
+
+    // The worksheet laid out (the owner of the page layout).
+    sheet::Worksheet &TargetSheet() const { return *FTarget; }
 
 protected:
+    // Called after each operation that changes the worksheet.
+    virtual void SheetChanged() {}
+
     // The column count of the grid that shows the sheet (row and column headers included):
     // a line's fields stop at it. The main window keeps it at C + 2.
     virtual int GridColCount() const { return LastColumn() + 2; }
 
 private:
+    sheet::Worksheet *FTarget;
+
     void SetGridFont();
     void WriteBodyLine(int row, int j, std::string_view line);
+};
+
+// The result worksheet on the main window's "Computation table" tab: the grid control that
+// shows the laid-out sheet (row and column headers shown, so grid row r is sheet row r) and
+// whose worksheet the main window saves. Sizes are scaled by the screen scale factor taken
+// at creation. Every operation shows its result at once unless the grid is between
+// BeginUpdate and EndUpdate.
+class TPrintOutSpreadSheet : public TsTravWorkSheetGrid, public TResultSheetLayout {
+    Q_OBJECT
+public:
+    explicit TPrintOutSpreadSheet(QWidget *owner = nullptr);
+    ~TPrintOutSpreadSheet() override;
+
+    using TsTravWorkSheetGrid::Sheet;
+
+protected:
+    int GridColCount() const override;
+    void SheetChanged() override;
 };

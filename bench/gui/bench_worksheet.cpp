@@ -4,6 +4,8 @@
 
 #include "engine/surveyutils.h"
 
+#include <QApplication>
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -80,5 +82,41 @@ void BM_ResultWorksheet(benchmark::State &state)
 }
 BENCHMARK(BM_ResultWorksheet)->Arg(0)->Arg(1)->ArgNames({"full"})->Unit(benchmark::kMillisecond);
 
+// The same in the grid control, as the main window runs it: the rebuild between BeginUpdate
+// and EndUpdate, which shows the new sheet once.
+void BM_ResultWorksheetGrid(benchmark::State &state)
+{
+    const int mode = static_cast<int>(state.range(0));
+    const std::vector<std::string> lines = Lines(mode == 1);
+    const TSummaryResult summary = Summary(static_cast<int>(lines.size()));
+    TProjectInfo project{};
+    TUTMSettings utm{};
+    TPrintOutSpreadSheet grid;
+    grid.resize(1200, 800);
+    grid.SetColCount(mode == 1 ? 19 : 16);
+    for (auto _ : state) {
+        grid.OutputMode = mode;
+        grid.ClearSheet();
+        grid.BeginUpdate();
+        grid.SetUTMSettings(utm);
+        grid.SetProjectInfo(project);
+        grid.SetSummaryResult(summary);
+        grid.FillResultRows(lines);
+        grid.WriteReportHeader();
+        grid.EndUpdate(true);
+    }
+}
+BENCHMARK(BM_ResultWorksheetGrid)->Arg(0)->Arg(1)->ArgNames({"full"})->Unit(benchmark::kMillisecond);
+
 } // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,86 @@
+// The result worksheet widget: the layout shown in the grid control the main window puts on
+// its "Computation table" tab.
+#include "output/printoutspreadsheet.h"
+
+#include "engine/surveyutils.h"
+#include "platform/screenscale.h"
+#include "tests/output/resultfixture.h"
+
+#include <QHeaderView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window's rebuild: layout, column count, clear, bracketed writes.
+void Rebuild(TPrintOutSpreadSheet &grid, int mode, const resultfixture::Result &result)
+{
+    grid.OutputMode = mode;
+    grid.SetColCount(mode == 1 ? 19 : 16);
+    grid.ClearSheet();
+    grid.BeginUpdate();
+    grid.SetUTMSettings(result.utm);
+    grid.SetProjectInfo(result.project);
+    grid.SetSummaryResult(result.summary);
+    grid.FillResultRows(result.lines);
+    grid.WriteReportHeader();
+    grid.EndUpdate(true);
+}
+
+TEST(PrintOutSpreadSheet, ShowsTheLayoutInGridCoordinates)
+{
+    TPrintOutSpreadSheet grid;
+    grid.SetColCount(16);
+    grid.SetRowCount(500);
+    EXPECT_EQ(grid.Scale, ScreenScaleFactor());
+    EXPECT_EQ(grid.DisplayScale(), grid.Scale);
+    EXPECT_EQ(&grid.TargetSheet(), &grid.Sheet());
+
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        const resultfixture::Result result = resultfixture::Computed(mode);
+        Rebuild(grid, mode, result);
+        const int n = 2, lines = static_cast<int>(result.lines.size());
+        const int c = mode == 1 ? 17 : 14;
+        // Grid rows up to N + L + 11 are in use, behind the header row.
+        EXPECT_EQ(grid.RowCount(), n + lines + 12);
+        EXPECT_EQ(grid.ColCount(), c + 2);
+        EXPECT_EQ(grid.model()->rowCount(), n + lines + 11);
+        // The title spans the table's columns; the header row's titles span two rows.
+        EXPECT_EQ(grid.columnSpan(0, 0), c);
+        EXPECT_EQ(grid.rowSpan(n + 9, 0), 2);
+        EXPECT_EQ(grid.CellDisplayText(0, 0), "TRAVERSE COMPUTATION ON UTM");
+        EXPECT_EQ(grid.CellDisplayText(n + 9, 2), "Observed\nAngle");
+        EXPECT_EQ(grid.CellDisplayText(n + 11, 0), "1");
+        EXPECT_EQ(grid.CellDisplayText(n + 11, 1), "BM1");
+        EXPECT_EQ(grid.CellDisplayText(n + 11, c - 1), "5,000.000");
+        // Sizes as the screen shows them.
+        EXPECT_EQ(grid.horizontalHeader()->sectionSize(1), grid.ScaledSize(85));
+        EXPECT_EQ(grid.horizontalHeader()->sectionSize(c), grid.ScaledSize(2));
+        EXPECT_EQ(grid.verticalHeader()->sectionSize(0), grid.ScaledSize(35));
+        EXPECT_EQ(grid.verticalHeader()->sectionSize(n + 9), grid.ScaledSize(22));
+        EXPECT_EQ(grid.Sheet().pageLayout.orientation,
+                  mode == 1 ? sheet::Orientation::Landscape : sheet::Orientation::Portrait);
+        EXPECT_EQ(*grid.Sheet().pageLayout.printRange, (sheet::Range{0, 0, n + lines + 11, c}));
+    }
+}
+
+TEST(PrintOutSpreadSheet, BadResultLineLeavesTheGridUsable)
+{
+    TPrintOutSpreadSheet grid;
+    grid.SetColCount(16);
+    resultfixture::Result result = resultfixture::Computed(0);
+    result.lines[2] = "P2\tnot-an-angle\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    grid.OutputMode = 0;
+    grid.ClearSheet();
+    grid.BeginUpdate();
+    grid.SetSummaryResult(result.summary);
+    EXPECT_THROW(grid.FillResultRows(result.lines), ENumberFormatError);
+    grid.EndUpdate(true);
+    EXPECT_EQ(grid.CellDisplayText(13, 1), "BM1");
+    // The next rebuild with sound lines lays the sheet out in full.
+    Rebuild(grid, 0, resultfixture::Computed(0));
+    EXPECT_EQ(grid.CellDisplayText(15, 1), "P2");
+}
+
+} // namespace
