@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace sheet::io {
 
@@ -270,7 +271,10 @@ private:
         return Is8() ? "Excel 97-2003" : Is2() ? "Excel 2.1" : "Excel 5";
     }
 
-    void Loss(const std::string &message) { FLosses.push_back(message); }
+    // Records a loss at a place ("Cell B3", "Page footer"); losses with the same reason are
+    // reported together, cells in one message.
+    void Loss(const std::string &place, const std::string &reason);
+    void ReportLosses();
 
     // Texts in the version's encoding, limited to `limit` characters; losses are reported
     // for `where`.
@@ -322,22 +326,63 @@ private:
     std::uint32_t FStringRefs = 0;
     std::size_t FBoundSheetPos = 0;
     std::string FSheetName;
-    std::array<std::uint8_t, 3> FLastAttr{};
+    struct LossGroup {
+        std::string kind; // "Cell" for cells, else the place itself
+        std::string reason;
+        std::vector<std::string> places;
+    };
+    std::vector<LossGroup> FLossGroups;
+    std::unordered_map<std::string, std::size_t> FLossIndex; // kind + reason -> group
+    std::unordered_set<std::string> FLossSeen;                // place + reason
 };
+
+void XlsBuilder::Loss(const std::string &place, const std::string &reason)
+{
+    if (!FLossSeen.insert(place + '\n' + reason).second)
+        return; // the same text written twice (the sheet name of the names' link table)
+    const bool cell = place.rfind("Cell ", 0) == 0;
+    const std::string kind = cell ? "Cell" : place;
+    auto [it, added] = FLossIndex.emplace(kind + '\n' + reason, FLossGroups.size());
+    if (added)
+        FLossGroups.push_back({kind, reason, {}});
+    FLossGroups[it->second].places.push_back(cell ? place.substr(5) : place);
+}
+
+// One message per reason: "Cell B3: ..." or "Cells B3, C5, ... (12 cells): ...".
+void XlsBuilder::ReportLosses()
+{
+    constexpr std::size_t listed = 10;
+    for (const LossGroup &g : FLossGroups) {
+        std::string where;
+        if (g.kind != "Cell") {
+            where = g.kind;
+        } else if (g.places.size() == 1) {
+            where = "Cell " + g.places[0];
+        } else {
+            where = "Cells ";
+            for (std::size_t i = 0; i < std::min(listed, g.places.size()); ++i)
+                where += (i ? ", " : "") + g.places[i];
+            if (g.places.size() > listed)
+                where += ", ...";
+            where += " (" + std::to_string(g.places.size()) + " cells)";
+        }
+        FLosses.push_back(where.empty() ? g.reason : where + ": " + g.reason);
+    }
+}
 
 std::u16string XlsBuilder::Text16(const std::string &utf8, std::size_t limit, const std::string &where)
 {
     bool malformed = false;
     std::u16string s = biff::Utf8ToUtf16(utf8, malformed);
     if (malformed)
-        Loss(where + ": the text is not valid UTF-8; the broken bytes were written as \"\xEF\xBF\xBD\".");
+        Loss(where, "the text is not valid UTF-8; the broken bytes were written as \"\xEF\xBF\xBD\".");
     if (s.size() > limit) {
         std::size_t n = limit;
         if (n > 0 && s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF)
             --n; // do not split a surrogate pair
         s.resize(n);
-        Loss(where + ": the text is longer than the " + std::to_string(limit) + " characters " + VersionName() +
-             " holds; it was cut.");
+        Loss(where, "the text is longer than the " + std::to_string(limit) + " characters " + VersionName() +
+                        " holds; it was cut.");
     }
     return s;
 }
@@ -347,12 +392,12 @@ std::string XlsBuilder::Text8(const std::string &utf8, std::size_t limit, const 
     bool lost = false;
     std::string s = biff::Utf8ToCp874(utf8, lost);
     if (lost)
-        Loss(where + ": characters outside the Thai code page (Windows-874) of " + VersionName() +
-             " files were written as \"?\".");
+        Loss(where, std::string("characters outside the Thai code page (Windows-874) of ") + VersionName() +
+                        " files were written as \"?\".");
     if (s.size() > limit) {
         s.resize(limit);
-        Loss(where + ": the text is longer than the " + std::to_string(limit) + " characters " + VersionName() +
-             " holds; it was cut.");
+        Loss(where, "the text is longer than the " + std::to_string(limit) + " characters " + VersionName() +
+                        " holds; it was cut.");
     }
     return s;
 }
@@ -895,7 +940,7 @@ void XlsBuilder::WriteCell(int row, int col)
     const int xf = FXfOfFormat[static_cast<std::size_t>(pool)];
     const bool asText = cell.kind == CellKind::Text || (cell.kind == CellKind::Number && !std::isfinite(cell.number));
     if (cell.kind == CellKind::Number && !std::isfinite(cell.number))
-        Loss("Cell " + CellName(row, col) + ": the number is not finite; it was written as the text \"" +
+        Loss("Cell " + CellName(row, col), "the number is not finite; it was written as the text \"" +
              DisplayText(FWs, row, col) + "\".");
     Bytes b;
     if (Is2()) {
@@ -1043,7 +1088,7 @@ void XlsBuilder::WriteSheet()
             lastCol = std::max(lastCol, c);
         }
     if (dropped > 0)
-        Loss(std::to_string(dropped) + " cells beyond row " + std::to_string(FMaxRows) + " or column " +
+        Loss({}, std::to_string(dropped) + " cells beyond row " + std::to_string(FMaxRows) + " or column " +
              ColumnName(MaxCols - 1) + " were not written: " + VersionName() + " sheets end there.");
     Bytes dim;
     const unsigned r1 = firstRow < 0 ? 0 : static_cast<unsigned>(firstRow);
@@ -1075,13 +1120,14 @@ std::string XlsBuilder::Build()
     FSheetName = FWs.name.empty() ? std::string("Sheet1") : FWs.name;
     if (FSheetName.find_first_of(":\\/?*[]") != std::string::npos) {
         std::replace_if(FSheetName.begin(), FSheetName.end(), [](char ch) { return std::string_view(":\\/?*[]").find(ch) != std::string_view::npos; }, '_');
-        Loss("Sheet name: the characters : \\ / ? * [ ] are not allowed in sheet names; they were written as \"_\".");
+        Loss("Sheet name", "the characters : \\ / ? * [ ] are not allowed in sheet names; they were written as \"_\".");
     }
 
     FOut.Reserve(static_cast<std::size_t>(FRows) * FCols * 16 + 4096);
     CollectTables();
     if (Is2()) {
         WriteSheet();
+        ReportLosses();
         return std::move(FOut.Data());
     }
     if (Is8())
@@ -1089,27 +1135,15 @@ std::string XlsBuilder::Build()
     WriteGlobals();
     biff::PatchU32(FOut.Data(), FBoundSheetPos, static_cast<std::uint32_t>(FOut.Position()));
     WriteSheet();
+    ReportLosses();
     return BuildCompoundFile(Is8() ? "Workbook" : "Book", FOut.Data());
-}
-
-// The same problem found twice (a sheet name written in two records) is reported once.
-void DropRepeats(std::vector<std::string> &messages, std::size_t from)
-{
-    std::vector<std::string> kept(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(from));
-    for (std::size_t i = from; i < messages.size(); ++i)
-        if (std::find(kept.begin() + static_cast<std::ptrdiff_t>(from), kept.end(), messages[i]) == kept.end())
-            kept.push_back(messages[i]);
-    messages = std::move(kept);
 }
 
 } // namespace
 
 std::string BuildXls(const Worksheet &ws, XlsVersion version, std::vector<std::string> &losses)
 {
-    const std::size_t before = losses.size();
-    std::string bytes = XlsBuilder(ws, version, losses).Build();
-    DropRepeats(losses, before);
-    return bytes;
+    return XlsBuilder(ws, version, losses).Build();
 }
 
 bool WriteXls(const Worksheet &ws, const std::string &path, XlsVersion version, std::string &error,

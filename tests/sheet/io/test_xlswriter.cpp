@@ -137,6 +137,22 @@ std::vector<std::string> LossyCells(const Worksheet &ws)
     return cells;
 }
 
+// The cells a loss message names: "Cell B3: ..." or "Cells B3, C5 (2 cells): ...".
+std::vector<std::string> ReportedCells(const std::string &message)
+{
+    std::vector<std::string> cells;
+    std::size_t p = message.rfind("Cells ", 0) == 0 ? 6 : message.rfind("Cell ", 0) == 0 ? 5 : std::string::npos;
+    while (p != std::string::npos) {
+        const std::size_t end = message.find_first_of(",:( ", p);
+        const std::string name = message.substr(p, end - p);
+        if (name.empty() || name == "...")
+            break;
+        cells.push_back(name);
+        p = message.compare(end, 2, ", ") == 0 ? end + 2 : std::string::npos;
+    }
+    return cells;
+}
+
 bool WriteVersion(const VersionCase &v, const Worksheet &ws, const std::string &path, std::vector<std::string> &warnings)
 {
     std::string error;
@@ -304,16 +320,15 @@ TEST(XlsWriter, EveryVersionReadByXlrd)
             EXPECT_TRUE(warnings.empty()) << Lines(warnings);
             continue;
         }
-        // Every text with a character outside the Thai code page (the degree sign of the
-        // angles) is reported, and nothing else.
+        // The texts with a character outside the Thai code page (the degree sign of the
+        // angles) are reported together, and nothing else.
         const std::vector<std::string> lossy = LossyCells(ws);
-        ASSERT_FALSE(lossy.empty());
-        EXPECT_EQ(warnings.size(), lossy.size()) << Lines(warnings);
-        for (const std::string &cell : lossy)
-            EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
-                                    [&](const std::string &w) { return w.rfind("Cell " + cell + ":", 0) == 0; }))
-                << cell << " not reported in\n"
-                << Lines(warnings);
+        ASSERT_GT(lossy.size(), 10u);
+        ASSERT_EQ(warnings.size(), 1u) << Lines(warnings);
+        EXPECT_EQ(ReportedCells(warnings[0]), std::vector<std::string>(lossy.begin(), lossy.begin() + 10));
+        EXPECT_NE(warnings[0].find("(" + std::to_string(lossy.size()) + " cells): characters outside the Thai code page"),
+                  std::string::npos)
+            << warnings[0];
     }
     QJsonObject dump;
     std::string error;
@@ -524,7 +539,8 @@ TEST(XlsWriter, TextsAtTheVersionLimits)
         ASSERT_TRUE(WriteXls(ws, files.back(), w.version, error, losses)) << error;
         std::vector<std::string> cells;
         for (const std::string &l : losses)
-            cells.push_back(l.substr(5, l.find(':') - 5));
+            for (const std::string &c : ReportedCells(l))
+                cells.push_back(c);
         std::sort(cells.begin(), cells.end());
         cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
         std::vector<std::string> want = w.reported;
