@@ -1062,7 +1062,8 @@ void XlsBuilder::WriteSheet()
         FOut.Record(rec::PrintGridlines, Bytes().U16(0));
         FOut.Record(rec::GridSet, Bytes().U16(1));
         FOut.Record(rec::Guts, Bytes().U16(0).U16(0).U16(0).U16(0));
-        FOut.Record(rec::DefaultRowHeight, Bytes().U16(0).U16(Twips(defH)));
+        // Marked as set by hand, so readers keep the height instead of deriving it from the font.
+        FOut.Record(rec::DefaultRowHeight, Bytes().U16(0x0001).U16(Twips(defH)));
         FOut.Record(rec::WsBool, Bytes().U16(0x04C1 | (FWs.pageLayout.fitToPages ? 0x0100 : 0)));
         WritePageSetup();
         WriteColumns();
@@ -1118,7 +1119,7 @@ std::string XlsBuilder::Build()
 {
     // Sheet names: at most 31 characters, none of : \ / ? * [ ].
     FSheetName = FWs.name.empty() ? std::string("Sheet1") : FWs.name;
-    if (FSheetName.find_first_of(":\\/?*[]") != std::string::npos) {
+    if (!Is2() && FSheetName.find_first_of(":\\/?*[]") != std::string::npos) { // BIFF2 files have no sheet name
         std::replace_if(FSheetName.begin(), FSheetName.end(), [](char ch) { return std::string_view(":\\/?*[]").find(ch) != std::string_view::npos; }, '_');
         Loss("Sheet name", "the characters : \\ / ? * [ ] are not allowed in sheet names; they were written as \"_\".");
     }

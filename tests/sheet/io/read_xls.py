@@ -106,7 +106,7 @@ def dump(path):
         if n.result is not None and n.result.kind == xlrd.oREF:
             ref = n.result.value[0].coords  # sheet from, to, rows [r1, r2), cols [c1, c2)
             names[n.name] = [ref[2], ref[4], ref[3] - 1, ref[5] - 1]
-    return {"biff": book.biff_version, "encoding": book.encoding, "stream": stream_name, "sheet": sh.name,
+    return {"biff": book.biff_version, "fonts": len(book.font_list), "encoding": book.encoding, "stream": stream_name, "sheet": sh.name,
             "cells": cells, "merges": merges, "cols": cols, "rows": rows, "names": names,
             "page": page_records(stream, book.biff_version >= 80)}
 

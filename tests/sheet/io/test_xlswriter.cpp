@@ -398,6 +398,9 @@ TEST(XlsWriter, EveryVersionReadByLibreOffice)
         EXPECT_EQ(Str(page["footer"].toObject()["right"]), "Page &P of &N");
         EXPECT_NEAR(page["margins"].toObject()["left"].toDouble() * 25.4, p.leftMargin, 0.1);
         EXPECT_NEAR(page["margins"].toObject()["right"].toDouble() * 25.4, p.rightMargin, 0.1);
+        if (v.format != FileFormat::Excel21) {
+            EXPECT_NEAR(book["default_row"].toDouble(), ws.DefaultRowHeightPx() * 0.75, 0.01);
+        }
         if (v.merges) {
             EXPECT_EQ(Lines(MergeDifferences(ws, book["merges"].toArray())), "");
         }
@@ -566,6 +569,77 @@ TEST(XlsWriter, TextsAtTheVersionLimits)
                 const std::string &read = got[{r, c}];
                 EXPECT_EQ(read, want) << CellName(r, c);
             }
+    }
+}
+
+// Sheets at the edges of what the versions hold: nothing at all; more number formats and
+// fonts than Excel 2.1 addresses (64 formats, 4 fonts: the rest fall back to General and a
+// kept font); a number that is not finite; a sheet name with characters sheets cannot have.
+TEST(XlsWriter, EdgeSheetsReadByXlrd)
+{
+    if (!HavePythonModule("xlrd"))
+        GTEST_SKIP() << "xlrd is not installed for /usr/bin/python3 (Debian package python3-xlrd)";
+    Worksheet empty;
+    Worksheet many(80, 2);
+    many.name = "Loop 1/2: [draft]";
+    for (int r = 0; r < 80; ++r) {
+        many.WriteNumber(r, 0, r + 0.5, "0." + std::string(static_cast<std::size_t>(r % 35 + 1), '0') + (r < 35 ? "" : ";-0.0"));
+        many.WriteText(r, 1, "row " + std::to_string(r));
+        Font f;
+        f.size = 8 + r % 6;
+        f.bold = r % 2 == 1;
+        many.SetFont(r, 1, f);
+    }
+    many.WriteNumber(0, 1, std::nan(""));
+
+    TempDir dir;
+    std::vector<std::string> files;
+    for (const VersionCase &v : Versions) {
+        for (const Worksheet *ws : {&empty, &many}) {
+            files.push_back(dir.File(std::string(ws == &empty ? "empty" : "many") + v.file));
+            std::vector<std::string> warnings;
+            ASSERT_TRUE(WriteVersion(v, *ws, files.back(), warnings));
+            if (ws == &empty) {
+                EXPECT_TRUE(warnings.empty()) << Lines(warnings);
+                continue;
+            }
+            const std::string all = Lines(warnings);
+            EXPECT_NE(all.find("Cell B1: the number is not finite"), std::string::npos) << all;
+            EXPECT_EQ(all.find("Sheet name") != std::string::npos, v.format != FileFormat::Excel21) << all;
+        }
+    }
+    QJsonObject dump;
+    std::string error;
+    ASSERT_TRUE(ReadXls(files, dump, error)) << error;
+    std::size_t i = 0;
+    for (const VersionCase &v : Versions) {
+        SCOPED_TRACE(v.file);
+        const QJsonObject e = dump[QString::fromStdString(files[i++])].toObject();
+        EXPECT_TRUE(e["cells"].toArray().isEmpty());
+        const QJsonObject m = dump[QString::fromStdString(files[i++])].toObject();
+        if (v.format != FileFormat::Excel21) {
+            EXPECT_EQ(Str(m["sheet"]), "Loop 1_2_ _draft_");
+        } else {
+            EXPECT_LE(m["fonts"].toInt(), 4);
+        }
+        int general = 0;
+        for (const QJsonValue &c : m["cells"].toArray()) {
+            const int r = c["r"].toInt();
+            if (c["c"].toInt() == 1) {
+                EXPECT_EQ(Str(c["type"]), "s") << "row " << r + 1;
+                continue;
+            }
+            EXPECT_EQ(c["v"].toDouble(), r + 0.5);
+            const std::string want = many.FormatAt(r, 0).numberFormat;
+            if (Str(c["fmt"]) == "General" && v.format == FileFormat::Excel21 && r >= 63) {
+                ++general;
+            } else {
+                EXPECT_EQ(Str(c["fmt"]), want) << "row " << r + 1;
+            }
+        }
+        // Excel 2.1 has room for "General" and 63 further formats: the last 7 of the 70
+        // distinct codes (rows 64-70) fall back to General.
+        EXPECT_EQ(general, v.format == FileFormat::Excel21 ? 7 : 0);
     }
 }
 
