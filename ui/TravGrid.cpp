@@ -97,6 +97,8 @@ TTravGrid::TTravGrid(QWidget *owner) : TsTravWorkSheetGrid(owner, GridRows, Grid
 
     connect(this, &WorksheetGrid::CellEdited, this, [this](int, int) { GridChanged(); });
     Refresh();
+    // Start on the first station's name rather than on a title the user could not leave by keys.
+    SetCurrentCell(1, 1);
 }
 
 TTravGrid::~TTravGrid() = default;

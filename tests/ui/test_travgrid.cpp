@@ -104,6 +104,9 @@ TEST_F(TravGridTest, LayoutAfterInitSheet)
     EXPECT_EQ(grid->ColCount(), 26);
     EXPECT_FALSE(grid->ShowHeaders());
     EXPECT_FALSE(grid->DarkTheme());
+    auto fresh = MakeGrid();
+    EXPECT_EQ(fresh->Row(), 1);
+    EXPECT_EQ(fresh->Col(), 1);
     const char *titles[] = {"No", "Station", "Horizontal Angle", "Control Azimuth", "Horizontal Distance", "Northing",
                             "Easting"};
     for (int c = 0; c < 7; ++c) {
