@@ -14,9 +14,11 @@ struct Result {
     TUTMSettings utm{};
     TSummaryResult summary;
     std::vector<std::string> lines;
+    bool prepared = false; // the computation accepted the input
 };
 
-// The result in the simple (mode 0) or the full (mode 1) layout.
+// The traverse computed, with its result lines in the simple (mode 0) or the full (mode 1)
+// layout.
 Result Computed(int mode);
 
 // Runs the main window's calling order.

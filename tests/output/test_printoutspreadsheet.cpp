@@ -39,6 +39,8 @@ TEST(PrintOutSpreadSheet, ShowsTheLayoutInGridCoordinates)
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         const resultfixture::Result result = resultfixture::Computed(mode);
+        ASSERT_TRUE(result.prepared);
+        ASSERT_EQ(result.summary.ErrorAngles.size(), 2u);
         Rebuild(grid, mode, result);
         const int n = 2, lines = static_cast<int>(result.lines.size());
         const int c = mode == 1 ? 17 : 14;
@@ -52,8 +54,8 @@ TEST(PrintOutSpreadSheet, ShowsTheLayoutInGridCoordinates)
         EXPECT_EQ(grid.CellDisplayText(0, 0), "TRAVERSE COMPUTATION ON UTM");
         EXPECT_EQ(grid.CellDisplayText(n + 9, 2), "Observed\nAngle");
         EXPECT_EQ(grid.CellDisplayText(n + 11, 0), "1");
-        EXPECT_EQ(grid.CellDisplayText(n + 11, 1), "BM1");
-        EXPECT_EQ(grid.CellDisplayText(n + 11, c - 1), "5,000.000");
+        EXPECT_EQ(grid.CellDisplayText(n + 11, 1), "A");
+        EXPECT_EQ(grid.CellDisplayText(n + 11, c - 1), "649,800.000");
         // Sizes as the screen shows them.
         EXPECT_EQ(grid.horizontalHeader()->sectionSize(1), grid.ScaledSize(85));
         EXPECT_EQ(grid.horizontalHeader()->sectionSize(c), grid.ScaledSize(2));
@@ -70,17 +72,17 @@ TEST(PrintOutSpreadSheet, BadResultLineLeavesTheGridUsable)
     TPrintOutSpreadSheet grid;
     grid.SetColCount(16);
     resultfixture::Result result = resultfixture::Computed(0);
-    result.lines[2] = "P2\tnot-an-angle\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    result.lines[2] = "B\tnot-an-angle\t\t\t\t\t\t\t\t\t\t\t\t\t";
     grid.OutputMode = 0;
     grid.ClearSheet();
     grid.BeginUpdate();
     grid.SetSummaryResult(result.summary);
     EXPECT_THROW(grid.FillResultRows(result.lines), ENumberFormatError);
     grid.EndUpdate(true);
-    EXPECT_EQ(grid.CellDisplayText(13, 1), "BM1");
+    EXPECT_EQ(grid.CellDisplayText(13, 1), "A");
     // The next rebuild with sound lines lays the sheet out in full.
     Rebuild(grid, 0, resultfixture::Computed(0));
-    EXPECT_EQ(grid.CellDisplayText(15, 1), "P2");
+    EXPECT_EQ(grid.CellDisplayText(15, 1), "B");
 }
 
 } // namespace

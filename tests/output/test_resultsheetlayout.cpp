@@ -3,6 +3,7 @@
 #include "output/printoutspreadsheet.h"
 
 #include "engine/surveyutils.h"
+#include "tests/output/resultfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -613,3 +614,164 @@ TEST(CutField, Cases)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// A computed traverse: closed, two sections, on the UTM grid with a mean elevation.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> SplitFields(const std::string &line)
+{
+    std::vector<std::string> fields;
+    std::string cur;
+    for (char ch : line) {
+        if (ch == '\t') {
+            fields.push_back(cur);
+            cur.clear();
+        } else {
+            cur += ch;
+        }
+    }
+    return fields;
+}
+
+// The number format a field of the layout is shown with; "angle" for degree-minute-second
+// text, "text" for the station name.
+std::string FieldFormat(int k, bool full)
+{
+    static const char *const Simple[] = {"text",  "angle", "0.00",  "angle", "angle",     "0.000",    "0.000",
+                                         "0.000", "0.000", "0.000", "0.000", "#,##0.000", "#,##0.000"};
+    static const char *const Full[] = {"text",  "angle", "0.00",  "angle", "angle",     "angle",     "0.000", "0.000",
+                                       "0.000", "0.000", "#,##0.000", "#,##0.000", "0.000", "0.000", "#,##0.000",
+                                       "#,##0.000"};
+    return full ? Full[k] : Simple[k];
+}
+
+} // namespace
+
+class ComputedResultSheet : public ResultSheet, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ComputedResultSheet, LaidOutCellByCell)
+{
+    const int mode = GetParam();
+    const bool full = mode == 1;
+    const resultfixture::Result result = resultfixture::Computed(mode);
+    ASSERT_TRUE(result.prepared);
+    ASSERT_EQ(result.summary.ErrorAngles.size(), 2u);
+    ASSERT_EQ(result.lines.size(), 15u);
+    resultfixture::Build(layout, mode, result);
+    const int c = full ? 17 : 14;
+    const std::string right = full ? "I" : "H"; // first column of the right half
+    const std::string last = full ? "Q" : "N";
+
+    // Header blocks.
+    const std::pair<std::string, std::string> texts[] = {
+        {"A1", "TRAVERSE COMPUTATION ON UTM"},
+        {"A2", "Survey Division"},
+        {"A3", "Project : Canal survey ท่าเรือ"},
+        {right + "3", "Location : Lopburi"},
+        {"A5", "From Station : A"},
+        {right + "5", "To Station : F"},
+        {"A6", "Error angle section 1 = -6.00 second"},
+        {right + "6", "Correction angle section 1 = -2.00 second"},
+        {"A7", "Error angle section 2 = -3.00 second"},
+        {right + "7", "Correction angle section 2 = -1.00 second"},
+        {"A8", "Mean Latitude = " + Utf16ToUtf8(DegToDMSStr(2, result.summary.MeanLatitude))},
+        {right + "8", "Mean Elevation = 12.5 m."},
+        {"A9", "Sum Observed Distance =  499.980 m."},
+        {right + "9", "Sum Grid Distance =  499.918 m."},
+        {"A10", "Error in Northing = -0.042 m."},
+        {right + "10", "Error in Easting = 0.039 m."},
+        {"A11", "Linear Closure = 0.058 m."},
+        {right + "11", "Closing Ratio = 1 :   8,656"},
+        {"A12", "No."},
+        {"B14", "A"},
+        {"B24", "ท่าน้ำ"},
+        {"B28", "F"},
+    };
+    for (const auto &[ref, text] : texts)
+        EXPECT_EQ(Text(ref), text) << ref;
+    EXPECT_EQ(Text("A8").substr(0, 20), "Mean Latitude = 14°");
+    EXPECT_EQ(MergeOf("A1"), "A1:" + last + "1");
+    EXPECT_EQ(MergeOf(right + "11"), right + "11:" + last + "11");
+    EXPECT_EQ(MergeOf("A12"), "A12:A13");
+    EXPECT_EQ(BlockMerges(), full ? 34 : 32);
+    for (const char *ref : {"A6", "A7"})
+        EXPECT_EQ(Fmt(ref).font.color, Maroon) << ref;
+    for (const char *ref : {"A8", "A9", "A10"})
+        EXPECT_EQ(Fmt(ref).font.color, Blue) << ref;
+    EXPECT_EQ(Fmt("A11").font.color, Navy);
+    EXPECT_EQ(Fmt("C12").background, HeaderGreen);
+
+    // A few values written out: the station numbers and the coordinates of A and F.
+    EXPECT_EQ(Number("A14"), 1);
+    EXPECT_EQ(Number("A24"), 6);
+    EXPECT_EQ(Number("A28"), 8);
+    EXPECT_EQ(Number(last + "14"), 649800);
+    EXPECT_EQ(Number(last + "28"), 650500);
+    EXPECT_EQ(Text("C16"), "180°00'02.0\"");
+    EXPECT_EQ(Number("D16"), -2);
+    EXPECT_EQ(Text("E16"), "180°00'00.0\"");
+    EXPECT_EQ(Text(full ? "G17" : "F17"), "90°00'00.0\"");
+    if (full)
+        EXPECT_EQ(Text("F17"), "90°00'02.0\""); // unadjusted azimuth, before the -2" per angle
+    EXPECT_EQ(Number(full ? "H17" : "G17"), 100.02);
+
+    // Every body cell against its result line's fields: field k in column k + 2, each shown
+    // the way its place in the layout asks.
+    for (int j = 0; j < 15; ++j) {
+        const int row = 13 + j; // 0-based: sheet row N + 12 + j
+        const std::vector<std::string> fields = SplitFields(result.lines[static_cast<std::size_t>(j)]);
+        SCOPED_TRACE("line " + std::to_string(j));
+        for (int k = 0; k < (full ? 16 : 13); ++k) {
+            const sheet::Cell &cell = ws.CellAt(row, k + 1);
+            const sheet::CellFormat &f = ws.FormatAt(row, k + 1);
+            const std::string &field = fields[static_cast<std::size_t>(k)];
+            const std::string format = FieldFormat(k, full);
+            if (field.empty()) {
+                EXPECT_EQ(cell.kind, sheet::CellKind::Empty) << k;
+            } else if (format == "text") {
+                EXPECT_EQ(cell.text, field) << k;
+                EXPECT_EQ(f.horAlign, HorAlign::Center) << k;
+            } else if (format == "angle") {
+                double degrees = 0;
+                ASSERT_TRUE(TryParseDouble(field, degrees));
+                EXPECT_EQ(cell.text, Utf16ToUtf8(DegToDMSStr(2, degrees))) << k;
+            } else {
+                double value = 0;
+                ASSERT_TRUE(TryParseDouble(field, value));
+                EXPECT_EQ(cell.kind, sheet::CellKind::Number) << k;
+                EXPECT_EQ(cell.number, value) << k;
+                EXPECT_EQ(f.numberFormat, format) << k;
+            }
+            if (k >= 1)
+                EXPECT_EQ(f.horAlign, HorAlign::Right) << k;
+            EXPECT_EQ(f.font.size, 9) << k;
+            EXPECT_EQ(f.background, j % 2 == 0 ? RowGreen : sheet::White) << k;
+        }
+        for (int col = 0; col < c; ++col)
+            EXPECT_TRUE(ws.FormatAt(row, col).borders == sheet::AllBorders) << col;
+        EXPECT_EQ(ws.RowHeight(row), 26);
+        EXPECT_EQ(ws.CellAt(row, 0).kind, j % 2 == 0 ? sheet::CellKind::Number : sheet::CellKind::Empty);
+    }
+
+    // Sizes and page.
+    EXPECT_EQ(ws.RowHeight(10), 26);
+    EXPECT_EQ(ws.RowHeight(11), 22);
+    EXPECT_EQ(ws.RowHeight(12), 22);
+    EXPECT_EQ(ws.ColWidth(c), 2);
+    for (int row = 0; row < 13; ++row)
+        EXPECT_EQ(ws.FormatAt(row, c).borders, sheet::West) << row;
+    const sheet::PageLayout &page = ws.pageLayout;
+    EXPECT_EQ(page.orientation, full ? sheet::Orientation::Landscape : sheet::Orientation::Portrait);
+    EXPECT_EQ(*page.printRange, (sheet::Range{0, 0, 28, c}));
+    EXPECT_EQ(page.repeatFirstRow, 11);
+    EXPECT_EQ(page.repeatLastRow, 12);
+    EXPECT_EQ(page.footer, "&RPage &P of &N");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, ComputedResultSheet, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(info.param == 1 ? "Full" : "Simple");
+                         });
