@@ -267,10 +267,18 @@ TEST(WorksheetGridTest, RefusedCellsNeverBecomeCurrent)
     EXPECT_EQ(grid.Row(), 5);
     QTest::keyClick(&grid, Qt::Key_Up);
     EXPECT_EQ(grid.Row(), 5);
+    // Dragging a range over a refused cell selects it but leaves the current cell before it.
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, CellCenter(grid, 2, 2));
+    QTest::mouseMove(grid.viewport(), CellCenter(grid, 3, 2));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, CellCenter(grid, 3, 2));
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_TRUE(grid.selectionModel()->isSelected(grid.model()->index(3, 2)));
     // Typing a letter with editing off does not jump to a cell starting with it.
     grid.SetEditable(false);
+    ASSERT_TRUE(grid.SetCurrentCell(2, 2));
     QTest::keyClicks(&grid, "x");
-    EXPECT_EQ(grid.Row(), 5);
+    EXPECT_EQ(grid.Row(), 2);
     EXPECT_EQ(grid.Col(), 2);
 }
 
