@@ -86,8 +86,11 @@ TTravGrid::TTravGrid(QWidget *owner) : TsTravWorkSheetGrid(owner, GridRows, Grid
     Sheet().SetDefaultFont(sheetFont);
 
     // Sizes in 96-dpi pixels; the grid shows them scaled. Column 6 and the spare columns keep
-    // the default width, row 1999 the default height.
+    // the default width, row 1999 the default height: wide enough for an easting of a UTM
+    // grid, as high as the other rows.
     Worksheet &ws = Sheet();
+    ws.SetDefaultColWidth(120);
+    ws.SetDefaultRowHeight(25);
     const double widths[] = {80, 140, 120, 120, 120, 140};
     for (int c = 0; c < 6; ++c)
         ws.SetColWidth(c, widths[c]);

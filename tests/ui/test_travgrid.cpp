@@ -176,13 +176,13 @@ TEST_F(TravGridTest, LayoutAfterInitSheet)
     // Sizes at 96 dpi (the offscreen screen): column 6, the spare columns and row 1999 keep
     // the defaults.
     if (ScreenScaleFactor() == 1.0) {
-        const int widths[] = {80, 140, 120, 120, 120, 140, 64, 64};
+        const int widths[] = {80, 140, 120, 120, 120, 140, 120, 120};
         for (int c = 0; c < 8; ++c)
             EXPECT_EQ(grid->columnWidth(c), widths[c]) << c;
         EXPECT_EQ(grid->rowHeight(0), 35);
         EXPECT_EQ(grid->rowHeight(1), 25);
         EXPECT_EQ(grid->rowHeight(1998), 25);
-        EXPECT_EQ(grid->rowHeight(1999), 20);
+        EXPECT_EQ(grid->rowHeight(1999), 25);
     }
 }
 
@@ -458,13 +458,13 @@ TEST(TravGridScaleTest, SizesOnA144DpiScreen)
     auto grid = MakeGrid();
     EXPECT_EQ(grid->Scale, 1.5);
     // 96-dpi sizes times 1.5, halves to even.
-    const int widths[] = {120, 210, 180, 180, 180, 210, 96, 96};
+    const int widths[] = {120, 210, 180, 180, 180, 210, 180, 180};
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(grid->columnWidth(c), widths[c]) << c;
     EXPECT_EQ(grid->rowHeight(0), 52);    // 52.5
     EXPECT_EQ(grid->rowHeight(1), 38);    // 37.5
     EXPECT_EQ(grid->rowHeight(1998), 38);
-    EXPECT_EQ(grid->rowHeight(1999), 30);
+    EXPECT_EQ(grid->rowHeight(1999), 38);
     // The worksheet keeps the 96-dpi sizes.
     EXPECT_EQ(grid->Sheet().ColWidth(1), 140);
     EXPECT_EQ(grid->Sheet().RowHeight(0), 35);
