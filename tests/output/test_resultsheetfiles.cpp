@@ -14,6 +14,7 @@
 #include <QJsonObject>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,14 @@ TEST(ResultSheetFiles, SavedInEveryFormatAndReadBack)
     check(office, {}, Shown::AsDisplayed);
     check(csv, CsvImportFilter(), Shown::Plain);
 
+    // The csv files separate the fields with commas.
+    for (const Saved &f : csv) {
+        std::ifstream in(f.path);
+        std::string first;
+        std::getline(in, first);
+        EXPECT_EQ(first.rfind("TRAVERSE COMPUTATION ON UTM,", 0), 0u) << first;
+    }
+
     for (const Saved &f : wiki) {
         QJsonObject dump;
         std::string error;
@@ -180,6 +189,71 @@ TEST(ResultSheetFiles, SavedInEveryFormatAndReadBack)
         const WikiGrid grid = ExpandWikiRows(dump[QString::fromStdString(f.path)].toObject()["rows"].toArray());
         EXPECT_EQ(Lines(ValueDifferences(*f.sheet, grid.rows, Shown::AsDisplayed)), "") << f.path;
         EXPECT_EQ(Lines(MergeDifferences(*f.sheet, grid.merges)), "") << f.path;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The page layout as openpyxl reads it from the xlsx files: what a spreadsheet program prints.
+TEST(ResultSheetFiles, XlsxKeepsThePageLayout)
+{
+    if (!HavePythonModule("openpyxl"))
+        GTEST_SKIP() << "openpyxl is not installed for /usr/bin/python3 (Debian package python3-openpyxl)";
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (int mode : {0, 1}) {
+        sheet::Worksheet ws;
+        TResultSheetLayout layout(ws, 1.0);
+        resultfixture::Build(layout, mode, resultfixture::Computed(mode));
+        paths.push_back(dir.File(mode ? "full.xlsx" : "simple.xlsx"));
+        std::string error;
+        ASSERT_TRUE(sheet::io::WriterRegistry::Default().Find(FileFormat::Xlsx)->Write(ws, paths.back(), error))
+            << error;
+    }
+    QJsonObject dump;
+    std::string error;
+    ASSERT_TRUE(DumpSheets(paths, dump, error)) << error;
+    struct Expect {
+        const char *orientation, *area;
+    };
+    const Expect expected[] = {{"portrait", "$A$1:$O$29"}, {"landscape", "$A$1:$R$29"}};
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(paths[static_cast<std::size_t>(mode)]);
+        const QJsonObject book = dump[QString::fromStdString(paths[static_cast<std::size_t>(mode)])].toObject();
+        const QJsonObject page = book["page"].toObject();
+        EXPECT_EQ(page["orientation"].toString().toStdString(), expected[mode].orientation);
+        EXPECT_TRUE(page["fitToPage"].toBool());
+        EXPECT_EQ(page["fitToWidth"].toInt(), 1);
+        EXPECT_EQ(page["fitToHeight"].toInt(), 0);
+        const QJsonObject margins = page["margins"].toObject();
+        EXPECT_NEAR(margins["left"].toDouble() * 25.4, 18, 0.01);
+        EXPECT_NEAR(margins["right"].toDouble() * 25.4, 5, 0.01);
+        EXPECT_NE(page["print_area"].toString().toStdString().find(expected[mode].area), std::string::npos)
+            << page["print_area"].toString().toStdString();
+        EXPECT_NE(page["print_title_rows"].toString().toStdString().find("$12:$13"), std::string::npos)
+            << page["print_title_rows"].toString().toStdString();
+        EXPECT_EQ(page["footer"].toObject()["right"].toString().toStdString(), "Page &P of &N");
+        // The number formats and colours of a station row and the header.
+        bool sawCoordinate = false, sawHeader = false;
+        for (const QJsonValue &v : book["cells"].toArray()) {
+            const QJsonObject cell = v.toObject();
+            if (cell["r"].toInt() == 13 && cell["c"].toInt() == (mode ? 16 : 13)) {
+                sawCoordinate = true;
+                EXPECT_EQ(cell["v"].toDouble(), 649800);
+                EXPECT_EQ(cell["fmt"].toString().toStdString(), "#,##0.000");
+                EXPECT_EQ(cell["fill"].toString().toStdString(), "DAEFE2");
+            }
+            if (cell["r"].toInt() == 11 && cell["c"].toInt() == 2) {
+                sawHeader = true;
+                EXPECT_EQ(cell["fill"].toString().toStdString(), "235637");
+                EXPECT_EQ(cell["font"].toObject()["color"].toString().toStdString(), "FFFFFF");
+                EXPECT_TRUE(cell["wrap"].toBool());
+            }
+        }
+        EXPECT_TRUE(sawCoordinate);
+        EXPECT_TRUE(sawHeader);
     }
 }
 

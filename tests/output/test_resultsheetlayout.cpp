@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -775,3 +776,17 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, ComputedResultSheet, ::testing::Values(0, 
                          [](const ::testing::TestParamInfo<int> &info) {
                              return std::string(info.param == 1 ? "Full" : "Simple");
                          });
+
+// Texts and numbers keep "." as the decimal separator under a decimal-comma locale.
+TEST_F(ResultSheet, DecimalCommaLocaleChangesNothing)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/setup.sh creates it)";
+    Build(layout, 0, OffGrid(), Project(), Summary({0.0004}, {-0.0004}, 3), SimpleLines);
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(Text("A8"), "Sum Observed Distance = 1,234.568 m.");
+    EXPECT_EQ(Text("H7"), "Combined Scale Factor = 1.00000000");
+    EXPECT_EQ(Number("G14"), 141.421);
+    EXPECT_EQ(Text("E15"), "89°59'58.6\"");
+}
