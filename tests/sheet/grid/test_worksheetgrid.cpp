@@ -327,3 +327,18 @@ TEST(WorksheetGridTest, CellsArePaintedWithTheirBackgroundBordersAndText)
             found = img.pixelColor(x, y) == QColor(128, 0, 128);
     EXPECT_TRUE(found);
 }
+
+TEST(WorksheetGridScaleTest, DisplayScaleFollowsA144DpiScreen)
+{
+    if (qgetenv("QUANDRELITE_EXPECT_DPI") != QByteArray("144"))
+        GTEST_SKIP() << "runs on the 144-dpi offscreen screen";
+    TsTravWorkSheetGrid grid(nullptr, 3, 3);
+    EXPECT_EQ(grid.DisplayScale(), 1.5);
+    grid.Sheet().SetColWidth(0, 85);  // 127.5 -> 128
+    grid.Sheet().SetRowHeight(0, 35); // 52.5 -> 52
+    grid.Refresh();
+    EXPECT_EQ(grid.columnWidth(0), 128);
+    EXPECT_EQ(grid.columnWidth(1), 96);
+    EXPECT_EQ(grid.rowHeight(0), 52);
+    EXPECT_EQ(grid.rowHeight(1), 30);
+}
