@@ -465,3 +465,22 @@ void TTravGrid::GridChanged()
     } catch (...) {
     }
 }
+
+const travgrid::TTextLines &TTravGrid::GridToStrings()
+{
+    Lines = travgrid::GridToStrings(Sheet());
+    return Lines;
+}
+
+int TTravGrid::LoadFromStrings(const travgrid::TTextLines &lines)
+{
+    Lines = lines;
+    const int leftOut = travgrid::StringsToGrid(Sheet(), Lines);
+    for (int col = DataColCount; col < travgrid::GridColCount; ++col)
+        Sheet().SetColHidden(col, true);
+    if (!IsUpdating())
+        Refresh();
+    return leftOut;
+}
+
+TInputList &TTravGrid::GetInputList() { return TGridInput::GetInputList(Sheet()); }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "sheet/grid/TravWorkSheetGrid.h"
+#include "ui/inputlist.h"
 #include "ui/travgridlines.h"
 
 #include <QObject>
@@ -24,7 +25,9 @@ struct TMenuSpec {
     const char *Caption;
 };
 
-class TTravGrid : public TsTravWorkSheetGrid {
+// The input-list members (InputList, InputValid, OpenTraverse, FillGrid, ResetInputList and
+// the conversion's steps) come from TGridInput.
+class TTravGrid : public TsTravWorkSheetGrid, public TGridInput {
     Q_OBJECT
 public:
     // Builds the grid: 2000 x 26 cells, sizes, font, pop-up menu. InitSheet lays out the cells.
@@ -57,6 +60,21 @@ public:
     // Returns the traverse rows 1 to 1997 to the empty pattern. Row 1998 and 1999, the station
     // numbers, the spare columns, formats and colours stay.
     void ClearGrid();
+
+    // The grid's rows as the lines a traverse file stores (see ui/travgridlines.h).
+    travgrid::TTextLines Lines;
+    // Fills Lines from the grid's rows 1 to 1999 and returns it.
+    const travgrid::TTextLines &GridToStrings();
+    // Keeps a copy of the lines in Lines and reads them into the grid (called right after
+    // ClearGrid), then hides the spare columns for good. Not a change of the user's, so
+    // OnGridChanged is not raised. Returns the number of lines beyond the grid's last row,
+    // which are left out (LinesLeftOutMessage tells the user).
+    int LoadFromStrings(const travgrid::TTextLines &lines);
+
+    // The traverse in the grid as the computation's input list (see ui/inputlist.h). When a
+    // parsed cell is not a number the list is empty and LastError() says where.
+    TInputList &GetInputList();
+    using TGridInput::GetInputList;
 
     // The pop-up menu's commands.
     void ToggleEditable();
