@@ -66,8 +66,8 @@ public:
     void Record(std::uint16_t id, std::string_view body);
     void Record(std::uint16_t id, const Bytes &body) { Record(id, std::string_view(body.Data())); }
     void Record(std::uint16_t id) { Record(id, std::string_view()); }
-    // Starts a record whose body is appended afterwards with Append (the caller keeps it
-    // within MaxBody); returns the body's position in the stream.
+    // The stream so far, for positions of records and for records written by hand (the
+    // shared string table, whose CONTINUE records must not split a string's header).
     std::size_t Position() const { return FOut.size(); }
     std::string &Data() { return FOut; }
     void Reserve(std::size_t n) { FOut.reserve(n); }

@@ -322,6 +322,7 @@ private:
     std::unordered_map<std::string, unsigned> FFormatIndex;
     std::vector<int> FXfOfFormat;                  // XF index of each pool format
     std::vector<std::u16string> FStrings;          // BIFF8 shared strings
+    std::vector<bool> FStringLossy;                // a shared string lost characters
     std::unordered_map<std::string, std::uint32_t> FStringIndex;
     std::uint32_t FStringRefs = 0;
     std::size_t FBoundSheetPos = 0;
@@ -773,8 +774,13 @@ void XlsBuilder::CollectStrings()
                 continue;
             ++FStringRefs;
             auto [it, added] = FStringIndex.emplace(std::move(text), static_cast<std::uint32_t>(FStrings.size()));
-            if (added)
+            if (added) {
+                const std::size_t before = FLossSeen.size();
                 FStrings.push_back(Text16(it->first, 32767, "Cell " + CellName(r, c)));
+                FStringLossy.push_back(FLossSeen.size() != before);
+            } else if (FStringLossy[it->second]) {
+                Text16(it->first, 32767, "Cell " + CellName(r, c)); // report every cell holding the text
+            }
         }
 }
 

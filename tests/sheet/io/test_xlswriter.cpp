@@ -518,6 +518,8 @@ TEST(XlsWriter, TextsAtTheVersionLimits)
         longThai += thai; // 9000 UTF-16 characters: splits across CONTINUE records
     ws.WriteText(1, 1, longThai);
     ws.WriteText(1, 2, "\xF0\x9F\x98\x80 outside the basic plane"); // a surrogate pair in UTF-16
+    ws.Resize(41, 3);
+    ws.WriteText(40, 0, std::string(40000, 'c')); // the same cut text again: reported for this cell too
     for (int r = 2; r < 40; ++r)
         for (int c = 0; c < 3; ++c) // many distinct strings, crossing record boundaries mid-string
             ws.WriteText(r, c, std::string(200 + r, static_cast<char>('d' + c)) + (c == 1 ? thai : std::string()) +
@@ -529,9 +531,9 @@ TEST(XlsWriter, TextsAtTheVersionLimits)
         std::vector<std::string> reported; // cells with a loss
     };
     const Want wants[] = {
-        {XlsVersion::Excel97, "t97.xls", {"A2"}},
-        {XlsVersion::Excel5, "t5.xls", {"A1", "B1", "A2", "B2", "C2"}},
-        {XlsVersion::Excel21, "t21.xls", {"A1", "B1", "A2", "B2", "C2"}},
+        {XlsVersion::Excel97, "t97.xls", {"A2", "A41"}},
+        {XlsVersion::Excel5, "t5.xls", {"A1", "B1", "A2", "B2", "C2", "A41"}},
+        {XlsVersion::Excel21, "t21.xls", {"A1", "B1", "A2", "B2", "C2", "A41"}},
     };
     TempDir dir;
     std::vector<std::string> files;
@@ -564,7 +566,7 @@ TEST(XlsWriter, TextsAtTheVersionLimits)
                 std::string want = ws.CellAt(r, c).text;
                 if (eightBit)
                     want = AsThaiCodePage(want);
-                else if (r == 1 && c == 0)
+                else if (want.size() == 40000)
                     want.resize(32767);
                 const std::string &read = got[{r, c}];
                 EXPECT_EQ(read, want) << CellName(r, c);
