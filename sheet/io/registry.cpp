@@ -98,6 +98,7 @@ const WriterRegistry &WriterRegistry::Default()
     static const WriterRegistry registry = [] {
         WriterRegistry r;
         r.Add(MakeXlsxWriter());
+        r.Add(MakeOdsWriter());
         r.Add(MakeCsvWriter(','));
         r.Add(MakeWikiTableWriter());
         AddExcelBinaryWriters(r);

@@ -71,9 +71,7 @@ std::string Style(const CellFormat &f, const CellFormat &def)
         s += std::string("text-decoration:") + (f.font.underline ? " underline" : "") +
              (f.font.strikeout ? " line-through" : "") + ";";
     if (f.font.size != def.font.size) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "font-size:%gpt;", f.font.size);
-        s += buf;
+        s += "font-size:" + ExactNumberText(f.font.size) + "pt;";
     }
     switch (f.horAlign) {
     case HorAlign::Left: s += "text-align:left;"; break;

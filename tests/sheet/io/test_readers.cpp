@@ -63,9 +63,14 @@ const char *VertName(VertAlign a)
 
 std::string Str(const QJsonValue &v) { return v.isNull() || v.isUndefined() ? std::string() : v.toString().toStdString(); }
 
+// Who wrote the xlsx file that openpyxl read: our writer, or LibreOffice converting our file
+// (which writes black border lines as automatic, and the default alignments by name).
+enum class XlsxFrom { Us, LibreOffice };
+
 // Compares values, number formats and cell formats of every cell a reader of an xlsx file gave.
-std::vector<std::string> CellDifferences(const Worksheet &ws, const QJsonArray &cells)
+std::vector<std::string> CellDifferences(const Worksheet &ws, const QJsonArray &cells, XlsxFrom from = XlsxFrom::Us)
 {
+    const bool lo = from == XlsxFrom::LibreOffice;
     std::vector<std::string> diffs;
     std::map<std::pair<int, int>, QJsonObject> byCell;
     for (const QJsonValue &v : cells) {
@@ -121,28 +126,46 @@ std::vector<std::string> CellDifferences(const Worksheet &ws, const QJsonArray &
                 const std::string want = set ? StyleName(f.borderStyles[s].line) : "";
                 if (Str(border[side]) != want)
                     diffs.push_back(where + side + " border \"" + want + "\" read as \"" + Str(border[side]) + "\"");
-                if (set && Str(bcolor[side]) != Hex(f.borderStyles[s].color))
+                const bool automatic = lo && f.borderStyles[s].color == Black && Str(bcolor[side]).empty();
+                if (set && !automatic && Str(bcolor[side]) != Hex(f.borderStyles[s].color))
                     diffs.push_back(where + side + " border colour " + Hex(f.borderStyles[s].color) + " read as " +
                                     Str(bcolor[side]));
             }
-            if (Str(o["h"]) != HorName(f.horAlign) || Str(o["vert"]) != VertName(f.vertAlign) || o["wrap"].toBool() != f.wrap)
+            std::string h = Str(o["h"]), v = Str(o["vert"]);
+            if (lo && h == "general" && f.horAlign == HorAlign::Default)
+                h.clear();
+            if (lo && v == "bottom" && f.vertAlign == VertAlign::Default)
+                v.clear();
+            if (h != HorName(f.horAlign) || v != VertName(f.vertAlign) || o["wrap"].toBool() != f.wrap)
                 diffs.push_back(where + "alignment or wrap differs");
         }
     return diffs;
 }
 
 // Everything but the cells: sizes, hidden columns and the page layout.
-void ExpectLayout(const Worksheet &ws, const QJsonObject &book)
+void ExpectLayout(const Worksheet &ws, const QJsonObject &book, XlsxFrom from = XlsxFrom::Us)
 {
+    const bool lo = from == XlsxFrom::LibreOffice;
     const QJsonObject cols = book["cols"].toObject();
+    double ratio = 0;
     for (int c = 0; c < ws.ColCount(); ++c) {
         const QJsonObject col = cols[QString::number(c)].toObject();
-        ASSERT_FALSE(col.isEmpty()) << "column " << c + 1;
-        // Office Open XML: the width is in widths of the default font's digit (7 px here).
-        const double w = col["width"].toDouble();
-        const double px = std::trunc((256 * w + std::trunc(128.0 / 7)) / 256 * 7);
-        EXPECT_NEAR(px, ws.ColWidth(c), 1.0) << "column " << c + 1;
+        if (col.isEmpty()) {
+            EXPECT_TRUE(lo) << "column " << c + 1 << " has no width";
+            continue;
+        }
         EXPECT_EQ(col["hidden"].toBool(), ws.ColHidden(c)) << "column " << c + 1;
+        const double w = col["width"].toDouble();
+        if (!lo) {
+            // Office Open XML: the width is in widths of the default font's digit (7 px here).
+            const double px = std::trunc((256 * w + std::trunc(128.0 / 7)) / 256 * 7);
+            EXPECT_NEAR(px, ws.ColWidth(c), 1.0) << "column " << c + 1;
+        } else if (ws.ColWidth(c) >= 20) {
+            // LibreOffice measures in its own default font's digit: the widths keep their proportions.
+            if (ratio == 0)
+                ratio = w / ws.ColWidth(c);
+            EXPECT_NEAR(w / ws.ColWidth(c), ratio, ratio * 0.03) << "column " << c + 1;
+        }
     }
     const QJsonObject rows = book["rows"].toObject();
     for (int r = 0; r < ws.RowCount(); ++r) {
@@ -150,7 +173,9 @@ void ExpectLayout(const Worksheet &ws, const QJsonObject &book)
             EXPECT_NEAR(rows[QString::number(r)].toDouble(), ws.RowHeight(r) * 0.75, 0.01) << "row " << r + 1;
         }
     }
-    EXPECT_NEAR(book["default_row"].toDouble(), ws.DefaultRowHeightPx() * 0.75, 0.01);
+    if (!lo) {
+        EXPECT_NEAR(book["default_row"].toDouble(), ws.DefaultRowHeightPx() * 0.75, 0.01);
+    }
 
     const PageLayout &p = ws.pageLayout;
     const QJsonObject page = book["page"].toObject();
@@ -159,10 +184,13 @@ void ExpectLayout(const Worksheet &ws, const QJsonObject &book)
     EXPECT_EQ(page["fitToWidth"].toInt(), p.fitWidth);
     EXPECT_EQ(page["fitToHeight"].toInt(), p.fitHeight);
     const QJsonObject margins = page["margins"].toObject();
-    EXPECT_NEAR(margins["left"].toDouble() * 25.4, p.leftMargin, 0.01);
-    EXPECT_NEAR(margins["right"].toDouble() * 25.4, p.rightMargin, 0.01);
-    EXPECT_NEAR(margins["top"].toDouble() * 25.4, p.topMargin, 0.01);
-    EXPECT_NEAR(margins["bottom"].toDouble() * 25.4, p.bottomMargin, 0.01);
+    // LibreOffice works out the margin beyond a footer from the footer text's height.
+    const double mm = lo ? 0.5 : 0.01;
+    EXPECT_NEAR(margins["left"].toDouble() * 25.4, p.leftMargin, mm);
+    EXPECT_NEAR(margins["right"].toDouble() * 25.4, p.rightMargin, mm);
+    EXPECT_NEAR(margins["top"].toDouble() * 25.4, p.topMargin, mm);
+    EXPECT_NEAR(margins["bottom"].toDouble() * 25.4, p.bottomMargin, mm);
+    EXPECT_NEAR(margins["footer"].toDouble() * 25.4, p.footerMargin, mm);
     const Range pr = *p.printRange;
     const std::string area = "$A$1:$" + std::string(1, static_cast<char>('A' + pr.col2)) + "$" + std::to_string(pr.row2 + 1);
     EXPECT_NE(Str(page["print_area"]).find(area), std::string::npos) << Str(page["print_area"]);
@@ -227,7 +255,7 @@ TEST(ReaderCheck, XlsxAndOdsReadByLibreOffice)
     const Worksheet ws = MakeFormattedSheet();
     TempDir dir;
     std::vector<std::string> files;
-    for (FileFormat f : {FileFormat::Xlsx}) {
+    for (FileFormat f : {FileFormat::Xlsx, FileFormat::Ods}) {
         files.push_back(dir.File(std::string("sheet.") + DefaultExtension(f)));
         ASSERT_TRUE(Write(f, ws, files.back()));
     }
@@ -239,4 +267,97 @@ TEST(ReaderCheck, XlsxAndOdsReadByLibreOffice)
     for (const std::string &f : files)
         converted.push_back(ConvertedPath(f, out, "csv"));
     ExpectShownValues(ws, converted, Shown::AsDisplayed);
+}
+
+TEST(ReaderCheck, OdsReadByLibreOfficeAndSavedAsXlsx)
+{
+    if (LibreOfficeProgram().empty())
+        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui)";
+    if (!HavePythonModule("openpyxl"))
+        GTEST_SKIP() << "openpyxl is not installed for /usr/bin/python3 (Debian package python3-openpyxl)";
+    const Worksheet ws = MakeFormattedSheet();
+    TempDir dir;
+    const std::string ods = dir.File("sheet.ods");
+    ASSERT_TRUE(Write(FileFormat::Ods, ws, ods));
+    const std::string out = dir.File("xlsx");
+    std::filesystem::create_directory(out);
+    std::string error;
+    ASSERT_TRUE(ConvertWithLibreOffice({ods}, "xlsx", out, error)) << error;
+    const std::string xlsx = ConvertedPath(ods, out, "xlsx");
+    QJsonObject dump;
+    ASSERT_TRUE(DumpSheets({xlsx}, dump, error)) << error;
+    const QJsonObject book = dump[QString::fromStdString(xlsx)].toObject();
+    EXPECT_EQ(Str(book["sheet"]), ws.name);
+    EXPECT_EQ(Lines(CellDifferences(ws, book["cells"].toArray(), XlsxFrom::LibreOffice)), "");
+    EXPECT_EQ(Lines(MergeDifferences(ws, book["merges"].toArray())), "");
+    ExpectLayout(ws, book, XlsxFrom::LibreOffice);
+}
+
+TEST(ReaderCheck, CsvReadByLibreOffice)
+{
+    if (LibreOfficeProgram().empty())
+        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui)";
+    const Worksheet ws = MakeFormattedSheet();
+    TempDir dir;
+    const std::string csv = dir.File("sheet.csv");
+    ASSERT_TRUE(Write(FileFormat::Csv, ws, csv));
+    // Comma, double quote, UTF-8, from line 1, every column as text: LibreOffice keeps each
+    // field exactly as it parsed it, and writes it back as a csv file of its own.
+    std::string columns;
+    for (int c = 1; c <= ws.ColCount(); ++c)
+        columns += (c > 1 ? "/" : "") + std::to_string(c) + "/2";
+    const std::string inFilter = "Text - txt - csv (StarCalc):44,34,76,1," + columns;
+    const std::string out = dir.File("out");
+    std::filesystem::create_directory(out);
+    std::string error;
+    ASSERT_TRUE(ConvertWithLibreOffice({csv}, CsvExport, out, error, inFilter)) << error;
+    ExpectShownValues(ws, {ConvertedPath(csv, out, "csv")}, Shown::Plain);
+}
+
+TEST(ReaderCheck, WikiTableReadByMwparserfromhell)
+{
+    if (!HavePythonModule("mwparserfromhell"))
+        GTEST_SKIP() << "mwparserfromhell is not installed for /usr/bin/python3 (Debian package python3-mwparserfromhell)";
+    const Worksheet ws = MakeFormattedSheet();
+    TempDir dir;
+    const std::string path = dir.File("sheet.wikitable_wikimedia");
+    ASSERT_TRUE(Write(FileFormat::WikiTable, ws, path));
+    QJsonObject dump;
+    std::string error;
+    ASSERT_TRUE(DumpSheets({path}, dump, error)) << error;
+    const QJsonObject table = dump[QString::fromStdString(path)].toObject();
+    ASSERT_EQ(table["tables"].toInt(), 1);
+    // Lay the cells out on the grid the spans make, as a browser would.
+    QJsonArray grid, merges;
+    std::vector<std::vector<bool>> taken;
+    const QJsonArray rows = table["rows"].toArray();
+    for (int r = 0; r < rows.size(); ++r) {
+        if (static_cast<int>(taken.size()) <= r)
+            taken.resize(static_cast<std::size_t>(r) + 1);
+        QJsonArray line;
+        int c = 0;
+        for (const QJsonValue &v : rows[r].toArray()) {
+            const QJsonObject cell = v.toObject();
+            while (c < static_cast<int>(taken[r].size()) && taken[r][c])
+                ++c;
+            const int cs = cell["colspan"].toInt(), rs = cell["rowspan"].toInt();
+            for (int rr = r; rr < r + rs; ++rr) {
+                if (static_cast<int>(taken.size()) <= rr)
+                    taken.resize(static_cast<std::size_t>(rr) + 1);
+                if (static_cast<int>(taken[rr].size()) < c + cs)
+                    taken[rr].resize(static_cast<std::size_t>(c + cs), false);
+                for (int cc = c; cc < c + cs; ++cc)
+                    taken[rr][cc] = true;
+            }
+            while (line.size() < c)
+                line.append(QString());
+            line.append(cell["text"]);
+            if (cs > 1 || rs > 1)
+                merges.append(QJsonArray{r, c, r + rs - 1, c + cs - 1});
+            c += cs;
+        }
+        grid.append(line);
+    }
+    EXPECT_EQ(Lines(ValueDifferences(ws, grid, Shown::AsDisplayed)), "");
+    EXPECT_EQ(Lines(MergeDifferences(ws, merges)), "");
 }
