@@ -86,7 +86,8 @@ def cell_text(wikicode):
         elif isinstance(node, mw.nodes.Tag) and str(node.tag).lower() == "br":
             out.append("\n")
         else:
-            out.append(str(node))
+            # Markup the parser found (a link, a template, a tag): shown so a test sees it.
+            out.append("{" + type(node).__name__ + ":" + str(node) + "}")
     return "".join(out).strip()
 
 

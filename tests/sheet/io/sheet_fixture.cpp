@@ -141,7 +141,7 @@ Worksheet MakeFormattedSheet(int bodyRows)
             ws.WriteNumber(r, 13, 498765.4321 - 37.5 * k, "#,##0.000");
         } else {
             if (j == 1)
-                ws.WriteText(r, 1, "leg <1|2> [[ref]] {{t}} ''x'' ~~~~ __TOC__ !a");
+                ws.WriteText(r, 1, "Pin||Tie <1> [[ref]] {{t}} ''x'' ~~~~ __TOC__ !a");
             ws.WriteText(r, 5, std::to_string(40 + j) + "\xC2\xB0" "07'33.0\"");
             ws.WriteNumber(r, 6, 123.4567 * k, "0.000");
             ws.WriteNumber(r, 7, 123.4321 * k, "0.000");
