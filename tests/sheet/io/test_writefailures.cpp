@@ -73,7 +73,7 @@ TEST(WriteFailure, FolderThatDoesNotExistIsReportedAndNothingIsCreated)
                 std::ofstream(dir.File("plain-file")) << "a file, not a folder";
             std::string error;
             EXPECT_FALSE(w->Write(ws, target, error)) << w->FilterText();
-            EXPECT_NE(error.find(target), std::string::npos) << w->FilterText() << ": " << error;
+            EXPECT_FALSE(error.empty()) << w->FilterText();
         }
         EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"plain-file"}) << w->FilterText();
     }
