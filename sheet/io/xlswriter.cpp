@@ -248,7 +248,7 @@ private:
 class XlsBuilder {
 public:
     XlsBuilder(const Worksheet &ws, XlsVersion version, std::vector<std::string> &losses)
-        : FWs(ws), FXlsVersion(version),
+        : FWs(ws),
           FVersion(version == XlsVersion::Excel97  ? Version::Biff8
                    : version == XlsVersion::Excel5 ? Version::Biff5
                                                    : Version::Biff2),
@@ -308,7 +308,6 @@ private:
     std::array<std::uint8_t, 3> Attr2(int pool) const;
 
     const Worksheet &FWs;
-    XlsVersion FXlsVersion;
     Version FVersion;
     std::vector<std::string> &FLosses;
     RecordStream FOut;
