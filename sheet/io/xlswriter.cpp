@@ -303,9 +303,12 @@ private:
     void WriteMerges();
 
     Bytes Xf8(const CellFormat &f) const;
-    Bytes Xf5(const CellFormat &f) const;
-    Bytes Xf2(int pool) const;
-    std::array<std::uint8_t, 3> Attr2(int pool) const;
+    // `hor`, when not negative, replaces the format's horizontal alignment code.
+    Bytes Xf5(const CellFormat &f, int hor = -1) const;
+    Bytes Xf2(int pool, int hor = -1) const;
+    std::array<std::uint8_t, 3> Attr2(int pool, int xf, int hor = -1) const;
+    void CollectMergeFallbacks();
+    int CellXf(int row, int col) const;
 
     const Worksheet &FWs;
     Version FVersion;
@@ -320,6 +323,13 @@ private:
     std::vector<std::string> FFormats;             // number format codes besides General
     std::unordered_map<std::string, unsigned> FFormatIndex;
     std::vector<int> FXfOfFormat;                  // XF index of each pool format
+    struct XfVariant {
+        int pool;
+        int hor;
+    };
+    std::vector<XfVariant> FXfVariants;            // pool formats with another alignment, after them
+    int FFirstVariantXf = 0;
+    std::unordered_map<std::int64_t, int> FCellXf; // cells using a variant: row << 16 | col -> XF
     std::vector<std::u16string> FStrings;          // BIFF8 shared strings
     std::vector<bool> FStringLossy;                // a shared string lost characters
     std::unordered_map<std::string, std::uint32_t> FStringIndex;
@@ -498,6 +508,8 @@ void XlsBuilder::CollectTables()
         FXfOfFormat.resize(static_cast<std::size_t>(poolSize));
         for (int i = 0; i < poolSize; ++i)
             FXfOfFormat[static_cast<std::size_t>(i)] = i;
+        FFirstVariantXf = poolSize;
+        CollectMergeFallbacks();
         return;
     }
 
@@ -517,6 +529,43 @@ void XlsBuilder::CollectTables()
     FXfOfFormat.resize(static_cast<std::size_t>(poolSize));
     for (int i = 0; i < poolSize; ++i)
         FXfOfFormat[static_cast<std::size_t>(i)] = StyleXfCount + i < MaxXfCount ? StyleXfCount + i : StyleXfCount;
+    FFirstVariantXf = StyleXfCount + std::min(poolSize, MaxXfCount - StyleXfCount);
+    if (!Is8())
+        CollectMergeFallbacks();
+}
+
+// Versions without merged cells show the value of a merged block in its top-left cell. A
+// centred block over several columns would then be centred on that one cell and cut off at
+// both sides; Excel 5 centres it across the block's columns instead ("centre across
+// selection"), and Excel 2.1, which lacks that, aligns it left so it stays readable.
+void XlsBuilder::CollectMergeFallbacks()
+{
+    constexpr int CentreAcross = 6, Left = 1;
+    std::unordered_map<std::int64_t, int> variantIndex; // pool << 8 | hor -> variant
+    auto variantXf = [&](int pool, int hor) {
+        auto [it, added] = variantIndex.emplace((std::int64_t(pool) << 8) | hor, static_cast<int>(FXfVariants.size()));
+        if (added)
+            FXfVariants.push_back({pool, hor});
+        return FFirstVariantXf + it->second;
+    };
+    for (const Range &m : FWs.Merges()) {
+        if (m.col2 == m.col1 || m.row1 >= FRows || m.col1 >= FCols)
+            continue;
+        if (FWs.FormatAt(m.row1, m.col1).horAlign != HorAlign::Center)
+            continue;
+        const int lastCol = Is2() ? m.col1 : std::min(m.col2, FCols - 1);
+        for (int c = m.col1; c <= lastCol; ++c) {
+            const int xf = variantXf(FWs.CellAt(m.row1, c).format, Is2() ? Left : CentreAcross);
+            if (xf < MaxXfCount)
+                FCellXf[(std::int64_t(m.row1) << 16) | c] = xf;
+        }
+    }
+}
+
+int XlsBuilder::CellXf(int row, int col) const
+{
+    auto it = FCellXf.find((std::int64_t(row) << 16) | col);
+    return it != FCellXf.end() ? it->second : FXfOfFormat[static_cast<std::size_t>(FWs.CellAt(row, col).format)];
 }
 
 // Font index as cells refer to it: the four first records are the default font, and index
@@ -630,7 +679,7 @@ Bytes XlsBuilder::Xf8(const CellFormat &f) const
     return b;
 }
 
-Bytes XlsBuilder::Xf5(const CellFormat &f) const
+Bytes XlsBuilder::Xf5(const CellFormat &f, int hor) const
 {
     unsigned style[4] = {}, color[4] = {};
     for (int s = 0; s < 4; ++s)
@@ -645,7 +694,7 @@ Bytes XlsBuilder::Xf5(const CellFormat &f) const
     b.U16(static_cast<unsigned>(FontIndex(f.font)))
         .U16(FormatIndex(f.numberFormat))
         .U16(0x0001)
-        .U8(HorCode(f.horAlign) | (f.wrap ? 0x08 : 0) | (VertCode(f.vertAlign) << 4))
+        .U8((hor >= 0 ? static_cast<unsigned>(hor) : HorCode(f.horAlign)) | (f.wrap ? 0x08 : 0) | (VertCode(f.vertAlign) << 4))
         .U8(0xFC)
         .U32(fore | (AutomaticBackground << 7) | (std::uint32_t(fill ? 1 : 0) << 16) | (style[S] << 22) |
              (color[S] << 25))
@@ -654,23 +703,22 @@ Bytes XlsBuilder::Xf5(const CellFormat &f) const
 }
 
 // BIFF2 cell attributes: XF index, format and font index, alignment and thin borders.
-std::array<std::uint8_t, 3> XlsBuilder::Attr2(int pool) const
+std::array<std::uint8_t, 3> XlsBuilder::Attr2(int pool, int xf, int hor) const
 {
     const CellFormat &f = FWs.Format(pool);
-    const int xf = FXfOfFormat[static_cast<std::size_t>(pool)];
     std::array<std::uint8_t, 3> a{};
     a[0] = static_cast<std::uint8_t>(std::min(xf, 63));
     a[1] = static_cast<std::uint8_t>((FormatIndex(f.numberFormat) & 0x3F) |
                                      (FFontOfFormat[static_cast<std::size_t>(pool)] << 6));
-    a[2] = static_cast<std::uint8_t>(HorCode(f.horAlign) | ((f.borders & West) ? 0x08 : 0) |
+    a[2] = static_cast<std::uint8_t>((hor >= 0 ? static_cast<unsigned>(hor) : HorCode(f.horAlign)) | ((f.borders & West) ? 0x08 : 0) |
                                      ((f.borders & East) ? 0x10 : 0) | ((f.borders & North) ? 0x20 : 0) |
                                      ((f.borders & South) ? 0x40 : 0));
     return a;
 }
 
-Bytes XlsBuilder::Xf2(int pool) const
+Bytes XlsBuilder::Xf2(int pool, int hor) const
 {
-    const auto a = Attr2(pool);
+    const auto a = Attr2(pool, 0, hor);
     Bytes b;
     b.U8(static_cast<unsigned>(FFontOfFormat[static_cast<std::size_t>(pool)]))
         .U8(0)
@@ -684,6 +732,8 @@ void XlsBuilder::WriteXfs()
     if (Is2()) {
         for (int i = 0; i < FWs.FormatCount(); ++i)
             FOut.Record(rec::Xf2, Xf2(i));
+        for (const XfVariant &v : FXfVariants)
+            FOut.Record(rec::Xf2, Xf2(v.pool, v.hor));
         return;
     }
     for (int i = 0; i < StyleXfCount; ++i) {
@@ -699,6 +749,8 @@ void XlsBuilder::WriteXfs()
     const int cellXfs = std::min(FWs.FormatCount(), MaxXfCount - StyleXfCount);
     for (int i = 0; i < cellXfs; ++i)
         FOut.Record(rec::Xf, Is8() ? Xf8(FWs.Format(i)) : Xf5(FWs.Format(i)));
+    for (const XfVariant &v : FXfVariants)
+        FOut.Record(rec::Xf, Xf5(FWs.Format(v.pool), v.hor));
     FOut.Record(rec::Style, Bytes().U16(0x8000).U8(0).U8(0xFF)); // "Normal" on style XF 0
     Bytes pal;
     pal.U16(56);
@@ -942,14 +994,15 @@ void XlsBuilder::WriteCell(int row, int col)
 {
     const Cell &cell = FWs.CellAt(row, col);
     const int pool = cell.format;
-    const int xf = FXfOfFormat[static_cast<std::size_t>(pool)];
+    const int xf = CellXf(row, col);
     const bool asText = cell.kind == CellKind::Text || (cell.kind == CellKind::Number && !std::isfinite(cell.number));
     if (cell.kind == CellKind::Number && !std::isfinite(cell.number))
         Loss("Cell " + CellName(row, col), "the number is not finite; it was written as the text \"" +
              DisplayText(FWs, row, col) + "\".");
     Bytes b;
     if (Is2()) {
-        auto attr = Attr2(pool);
+        auto it = FCellXf.find((std::int64_t(row) << 16) | col);
+        auto attr = Attr2(pool, xf, it == FCellXf.end() ? -1 : FXfVariants[static_cast<std::size_t>(it->second - FFirstVariantXf)].hor);
         if (xf >= 63) {
             FOut.Record(rec::Ixfe, Bytes().U16(static_cast<unsigned>(xf)));
             attr[0] = 63;

@@ -197,6 +197,21 @@ const char *StyleName(LineStyle s)
 int HorCode(HorAlign a) { return a == HorAlign::Left ? 1 : a == HorAlign::Center ? 2 : a == HorAlign::Right ? 3 : 0; }
 int VertCode(VertAlign a) { return a == VertAlign::Top ? 0 : a == VertAlign::Center ? 1 : 2; }
 
+// The horizontal alignment code a cell reads back with. Without merged cells, a centred
+// block over several columns is centred across them (6) in Excel 5 and left-aligned (1) in
+// Excel 2.1, so its text is not cut off at the top-left cell.
+int ExpectedHor(const Worksheet &ws, const VersionCase &v, int r, int c)
+{
+    const Range *m = ws.MergeAt(r, c);
+    if (!v.merges && m && m->row1 == r && m->col2 > m->col1 && ws.FormatAt(m->row1, m->col1).horAlign == HorAlign::Center) {
+        if (v.format == FileFormat::Excel5)
+            return 6;
+        if (c == m->col1)
+            return 1;
+    }
+    return HorCode(ws.FormatAt(r, c).horAlign);
+}
+
 // Values, number formats and what the version keeps of the cell formats, as xlrd read them.
 std::vector<std::string> XlrdCellDifferences(const Worksheet &ws, const VersionCase &v, const QJsonArray &cells)
 {
@@ -228,8 +243,9 @@ std::vector<std::string> XlrdCellDifferences(const Worksheet &ws, const VersionC
             const std::string fmt = f.numberFormat.empty() ? "General" : f.numberFormat;
             if (Str(o["fmt"]) != fmt)
                 diffs.push_back(where + "number format \"" + fmt + "\" read as \"" + Str(o["fmt"]) + "\"");
-            if (o["h"].toInt() != HorCode(f.horAlign))
-                diffs.push_back(where + "horizontal alignment differs");
+            if (o["h"].toInt() != ExpectedHor(e, v, r, c))
+                diffs.push_back(where + "horizontal alignment " + std::to_string(ExpectedHor(e, v, r, c)) + " read as " +
+                                std::to_string(o["h"].toInt()));
             const QJsonObject border = o["border"].toObject(), bcolor = o["bcolor"].toObject();
             const char *sides[] = {"top", "left", "right", "bottom"}; // by Side
             for (int s = 0; s < 4; ++s) {
