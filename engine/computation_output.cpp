@@ -3,7 +3,6 @@
 
 #include "engine/surveyutils.h"
 
-#include <array>
 #include <cmath>
 
 namespace {
@@ -26,83 +25,127 @@ enum Field {
     fDepartureCorrection,
     fAdjustedNorthing,
     fAdjustedEasting,
-    FieldCount
 };
 
-constexpr std::array<int, 16> FullLayout = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-constexpr std::array<int, 13> SimpleLayout = {fName,          fObservedAngle,       fAngleCorrection,
-                                              fAdjustedAngle, fAdjustedAzimuth,     fHorizontalDistance,
-                                              fGridDistance,  fLatitude,            fDeparture,
-                                              fLatitudeCorrection, fDepartureCorrection, fAdjustedNorthing,
-                                              fAdjustedEasting};
+constexpr Field FullLayout[] = {fName,
+                                fObservedAngle,
+                                fAngleCorrection,
+                                fAdjustedAngle,
+                                fUnadjustedAzimuth,
+                                fAdjustedAzimuth,
+                                fHorizontalDistance,
+                                fGridDistance,
+                                fLatitude,
+                                fDeparture,
+                                fUnadjustedNorthing,
+                                fUnadjustedEasting,
+                                fLatitudeCorrection,
+                                fDepartureCorrection,
+                                fAdjustedNorthing,
+                                fAdjustedEasting};
+constexpr Field SimpleLayout[] = {fName,         fObservedAngle,      fAngleCorrection,    fAdjustedAngle,
+                                  fAdjustedAzimuth, fHorizontalDistance, fGridDistance,     fLatitude,
+                                  fDeparture,    fLatitudeCorrection, fDepartureCorrection, fAdjustedNorthing,
+                                  fAdjustedEasting};
 
-template <std::size_t N> void JoinFields(std::string &line, const std::array<std::string, FieldCount> &fields,
-                                         const std::array<int, N> &layout)
-{
-    for (int f : layout) {
-        line += fields[static_cast<std::size_t>(f)];
-        line += '\t';
+struct LineWriter {
+    bool Closed;
+    bool OnUTM;
+
+    // Appends the field's text when its condition holds; reports whether it wrote one.
+    bool Station(std::string &line, const TCalcStation &st, Field f) const
+    {
+        switch (f) {
+        case fName:
+            line += st.Name;
+            return !st.Name.empty();
+        case fObservedAngle:
+            return st.HasAngle && (AppendFixed(line, st.HorizontalAngle, 5), true);
+        case fAngleCorrection:
+            return st.HasAngle && Closed && (AppendFixed(line, st.AngleCorrection * 3600.0, 5), true);
+        case fAdjustedAngle:
+            return st.HasAngle && (AppendFixed(line, st.AdjustedAngle, 5), true);
+        case fUnadjustedNorthing:
+        case fUnadjustedEasting:
+            if (!st.CoordinatesValid || (st.HasCoordinates && !st.IsHorizontalControl))
+                return false;
+            AppendFixed(line, f == fUnadjustedNorthing ? st.UnadjustedNorthing : st.UnadjustedEasting, 8);
+            return true;
+        case fAdjustedNorthing:
+            return st.CoordinatesValid && (AppendFixed(line, st.AdjustedNorthing, 8), true);
+        case fAdjustedEasting:
+            return st.CoordinatesValid && (AppendFixed(line, st.AdjustedEasting, 8), true);
+        default:
+            return false;
+        }
     }
-    // A line whose last field is empty ends with one TAB more.
-    if (fields[fAdjustedEasting].empty())
-        line += '\t';
-}
+
+    bool Leg(std::string &line, const TCalcLink &leg, Field f) const
+    {
+        switch (f) {
+        case fUnadjustedAzimuth:
+            return leg.ShowAzimuth && (AppendFixed(line, leg.UnadjustedAzimuth, 5), true);
+        case fAdjustedAzimuth:
+            return leg.ShowAzimuth && (AppendFixed(line, leg.AdjustedAzimuth, 5), true);
+        case fHorizontalDistance:
+            return leg.ShowDistance && leg.HorizontalDistance != 0 &&
+                   (AppendFixed(line, leg.HorizontalDistance, 3), true);
+        case fGridDistance:
+            return leg.ShowDistance && OnUTM && leg.DistanceMeasured && (AppendFixed(line, leg.GridDistance, 8), true);
+        case fLatitude:
+            return leg.ShowLatDep && (AppendFixed(line, leg.Latitude, 8), true);
+        case fDeparture:
+            return leg.ShowLatDep && (AppendFixed(line, leg.Departure, 8), true);
+        case fLatitudeCorrection:
+            return leg.ShowLatDep && Closed && (AppendFixed(line, leg.LatitudeCorrection, 8), true);
+        case fDepartureCorrection:
+            return leg.ShowLatDep && Closed && (AppendFixed(line, leg.DepartureCorrection, 8), true);
+        default:
+            return false;
+        }
+    }
+
+    // Each field is followed by a TAB; a line whose last field is empty ends with one TAB more.
+    template <std::size_t N>
+    std::string Line(const TTraverseItem *item, bool likelyStation, const Field (&layout)[N]) const
+    {
+        std::string line;
+        line.reserve(N * 14);
+        // Stations stand at even indices: ask for the likely kind first.
+        const TCalcStation *st = nullptr;
+        const TCalcLink *leg = nullptr;
+        if (likelyStation) {
+            st = dynamic_cast<const TCalcStation *>(item);
+            if (st == nullptr)
+                leg = dynamic_cast<const TCalcLink *>(item);
+        } else {
+            leg = dynamic_cast<const TCalcLink *>(item);
+            if (leg == nullptr)
+                st = dynamic_cast<const TCalcStation *>(item);
+        }
+        bool lastWritten = false;
+        for (Field f : layout) {
+            lastWritten = st != nullptr ? Station(line, *st, f) : (leg != nullptr && Leg(line, *leg, f));
+            line += '\t';
+        }
+        if (!lastWritten)
+            line += '\t';
+        return line;
+    }
+};
 
 } // namespace
 
 void TComputation::BuildOutput(std::vector<std::string> &lines, const TCalcList &list)
 {
     Log("Building output...");
+    const LineWriter writer{OpenTraverse == 0, UTMSettings.OnUTM};
     const bool full = OutputFormat == 1;
-    const bool closed = OpenTraverse == 0;
-    std::array<std::string, FieldCount> fields;
     lines.reserve(lines.size() + static_cast<std::size_t>(list.Count()));
     for (int i = 0; i < list.Count(); ++i) {
-        for (std::string &f : fields)
-            f.clear();
-        TTraverseItem *item = list.Items(i);
-        if (const auto *st = dynamic_cast<const TCalcStation *>(item)) {
-            fields[fName] = st->Name;
-            if (st->HasAngle) {
-                fields[fObservedAngle] = FormatFixed(st->HorizontalAngle, 5);
-                if (closed)
-                    fields[fAngleCorrection] = FormatFixed(st->AngleCorrection * 3600.0, 5);
-                fields[fAdjustedAngle] = FormatFixed(st->AdjustedAngle, 5);
-            }
-            if (st->CoordinatesValid) {
-                if (!st->HasCoordinates || st->IsHorizontalControl) {
-                    fields[fUnadjustedNorthing] = FormatFixed(st->UnadjustedNorthing, 8);
-                    fields[fUnadjustedEasting] = FormatFixed(st->UnadjustedEasting, 8);
-                }
-                fields[fAdjustedNorthing] = FormatFixed(st->AdjustedNorthing, 8);
-                fields[fAdjustedEasting] = FormatFixed(st->AdjustedEasting, 8);
-            }
-        } else if (const auto *leg = dynamic_cast<const TCalcLink *>(item)) {
-            if (leg->ShowAzimuth) {
-                fields[fUnadjustedAzimuth] = FormatFixed(leg->UnadjustedAzimuth, 5);
-                fields[fAdjustedAzimuth] = FormatFixed(leg->AdjustedAzimuth, 5);
-            }
-            if (leg->ShowDistance) {
-                if (leg->HorizontalDistance != 0)
-                    fields[fHorizontalDistance] = FormatFixed(leg->HorizontalDistance, 3);
-                if (UTMSettings.OnUTM && leg->DistanceMeasured)
-                    fields[fGridDistance] = FormatFixed(leg->GridDistance, 8);
-            }
-            if (leg->ShowLatDep) {
-                fields[fLatitude] = FormatFixed(leg->Latitude, 8);
-                fields[fDeparture] = FormatFixed(leg->Departure, 8);
-                if (closed) {
-                    fields[fLatitudeCorrection] = FormatFixed(leg->LatitudeCorrection, 8);
-                    fields[fDepartureCorrection] = FormatFixed(leg->DepartureCorrection, 8);
-                }
-            }
-        }
-        std::string line;
-        if (full)
-            JoinFields(line, fields, FullLayout);
-        else
-            JoinFields(line, fields, SimpleLayout);
-        lines.push_back(std::move(line));
+        const TTraverseItem *item = list.Items(i);
+        const bool even = i % 2 == 0;
+        lines.push_back(full ? writer.Line(item, even, FullLayout) : writer.Line(item, even, SimpleLayout));
     }
     Log("  Success...");
     Log(" ");

@@ -1,6 +1,10 @@
 #include "engine/surveyutils.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <system_error>
 
@@ -90,44 +94,217 @@ std::string RoundedDigits(double magnitude, int decimals)
     return out;
 }
 
-std::string FormatCore(double value, int minIntDigits, int decimals, bool thousands)
+// Splits a finite magnitude into M x 2^e with M an integer below 2^53.
+void Decompose(double magnitude, std::uint64_t &mantissa, int &exponent)
 {
-    if (std::isnan(value))
-        return "NaN";
-    if (std::isinf(value))
-        return value < 0 ? "-INF" : "INF";
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int field = static_cast<int>((bits >> 52) & 0x7FF);
+    mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (field == 0) {
+        exponent = -1074;
+    } else {
+        mantissa |= std::uint64_t{1} << 52;
+        exponent = field - 1075;
+    }
+}
+
+// True when the magnitude lies exactly halfway between two numbers of `decimals` decimals:
+// with magnitude = M x 2^e (M odd), that is when 2 x 10^decimals x magnitude is an odd
+// integer, i.e. when e = -(decimals + 1).
+bool IsExactHalf(double magnitude, int decimals)
+{
+    if (magnitude == 0)
+        return false;
+    std::uint64_t mantissa = 0;
+    int exponent = 0;
+    Decompose(magnitude, mantissa, exponent);
+    return exponent + std::countr_zero(mantissa) == -(decimals + 1);
+}
+
+#if defined(__SIZEOF_INT128__)
+// Exact rounding of magnitude x 10^decimals to an integer, halves away from zero, in
+// integer arithmetic: magnitude x 10^decimals = M x 5^decimals x 2^(e + decimals).
+// False when the result does not fit in 64 bits (the caller then takes the long road).
+bool ScaledRounded(double magnitude, int decimals, std::uint64_t &result)
+{
+    if (decimals > 19 || decimals < 0)
+        return false;
+    std::uint64_t mantissa = 0;
+    int exponent = 0;
+    Decompose(magnitude, mantissa, exponent);
+    static constexpr std::uint64_t Pow5[20] = {1,
+                                               5,
+                                               25,
+                                               125,
+                                               625,
+                                               3125,
+                                               15625,
+                                               78125,
+                                               390625,
+                                               1953125,
+                                               9765625,
+                                               48828125,
+                                               244140625,
+                                               1220703125,
+                                               6103515625,
+                                               30517578125,
+                                               152587890625,
+                                               762939453125,
+                                               3814697265625,
+                                               19073486328125};
+    const std::uint64_t pow5 = Pow5[decimals];
+    using u128 = unsigned __int128;
+    const u128 p = static_cast<u128>(mantissa) * pow5; // below 2^98
+    const int shift = exponent + decimals;
+    constexpr u128 limit = static_cast<u128>(10000000000000000000ULL);
+    if (shift >= 0) {
+        if (shift > 63)
+            return false;
+        const u128 q = p << shift;
+        if ((q >> shift) != p || q >= limit)
+            return false;
+        result = static_cast<std::uint64_t>(q);
+        return true;
+    }
+    const int s = -shift;
+    if (s > 100) { // p / 2^s < 2^-2: rounds to 0
+        result = 0;
+        return true;
+    }
+    u128 q = p >> s;
+    const u128 rest = p & ((static_cast<u128>(1) << s) - 1);
+    if (rest >= (static_cast<u128>(1) << (s - 1)))
+        ++q;
+    if (q >= limit)
+        return false;
+    result = static_cast<std::uint64_t>(q);
+    return true;
+}
+#else
+bool ScaledRounded(double, int, std::uint64_t &) { return false; }
+#endif
+
+// Writes v (below 10^8) as exactly eight digits, zero-filled.
+void Write8(char *dst, std::uint32_t v)
+{
+    static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    const std::uint32_t hi = v / 10000, lo = v % 10000;
+    std::memcpy(dst, Pairs + 2 * (hi / 100), 2);
+    std::memcpy(dst + 2, Pairs + 2 * (hi % 100), 2);
+    std::memcpy(dst + 4, Pairs + 2 * (lo / 100), 2);
+    std::memcpy(dst + 6, Pairs + 2 * (lo % 100), 2);
+}
+
+void AppendCore(std::string &out, double value, int minIntDigits, int decimals, bool thousands)
+{
+    if (std::isnan(value)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-INF" : "INF";
+        return;
+    }
     if (decimals < 0)
         decimals = 0;
-    std::string digits = RoundedDigits(std::fabs(value), decimals);
-    std::size_t point = digits.find('.');
-    std::string intPart = point == std::string::npos ? digits : digits.substr(0, point);
-    const std::string fracPart = point == std::string::npos ? std::string() : digits.substr(point);
-    while (static_cast<int>(intPart.size()) < minIntDigits)
-        intPart.insert(intPart.begin(), '0');
-    if (thousands) {
-        std::string grouped;
-        const int n = static_cast<int>(intPart.size());
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0)
-                grouped += ',';
-            grouped += intPart[static_cast<std::size_t>(i)];
+    const double magnitude = std::fabs(value);
+    char buf[512];
+    std::string slow;
+    std::string_view intPart, fracPart; // fracPart with its point
+    bool allZero = false;
+    std::uint64_t scaled = 0;
+    if (ScaledRounded(magnitude, decimals, scaled)) {
+        // The digits of the scaled integer, right-aligned and zero-filled in 24 places,
+        // written eight at a time.
+        char digits[24];
+        Write8(digits + 16, static_cast<std::uint32_t>(scaled % 100000000));
+        int first = 16;
+        if (scaled >= 100000000) {
+            const std::uint64_t high = scaled / 100000000;
+            Write8(digits + 8, static_cast<std::uint32_t>(high % 100000000));
+            first = 8;
+            if (high >= 100000000) {
+                Write8(digits, static_cast<std::uint32_t>(high / 100000000));
+                first = 0;
+            }
         }
-        intPart = grouped;
+        const int pointAt = 24 - decimals; // the integer part ends here
+        if (first > pointAt - 1) { // decimals above 15: fill the zeros the chunks left out
+            std::memset(digits + pointAt - 1, '0', static_cast<std::size_t>(first - (pointAt - 1)));
+            first = pointAt - 1;
+        }
+        while (first < pointAt - 1 && digits[first] == '0')
+            ++first;
+        const int intLen = pointAt - first;
+        const bool negative = value < 0 && scaled != 0; // a value that rounds to zero carries no sign
+        if (!thousands && minIntDigits <= intLen) {
+            char *p = buf;
+            if (negative)
+                *p++ = '-';
+            std::memcpy(p, digits + first, static_cast<std::size_t>(intLen));
+            p += intLen;
+            if (decimals > 0) {
+                *p++ = '.';
+                std::memcpy(p, digits + pointAt, static_cast<std::size_t>(decimals));
+                p += decimals;
+            }
+            out.append(buf, static_cast<std::size_t>(p - buf));
+            return;
+        }
+        char *frac = buf + 256;
+        frac[0] = '.';
+        std::memcpy(frac + 1, digits + pointAt, static_cast<std::size_t>(decimals));
+        intPart = std::string_view(digits + first, static_cast<std::size_t>(intLen));
+        fracPart = decimals > 0 ? std::string_view(frac, static_cast<std::size_t>(decimals) + 1) : std::string_view();
+        allZero = scaled == 0;
+    } else {
+        // to_chars rounds the exact value correctly; only an exact half needs the rounding
+        // away from zero that RoundedDigits does.
+        std::string_view digits;
+        if (decimals <= 100 && !IsExactHalf(magnitude, decimals)) {
+            const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, decimals);
+            if (res.ec == std::errc())
+                digits = std::string_view(buf, static_cast<std::size_t>(res.ptr - buf));
+        }
+        if (digits.empty()) {
+            slow = RoundedDigits(magnitude, decimals);
+            digits = slow;
+        }
+        const std::size_t point = digits.find('.');
+        intPart = point == std::string_view::npos ? digits : digits.substr(0, point);
+        fracPart = point == std::string_view::npos ? std::string_view() : digits.substr(point);
+        allZero = digits.find_first_of("123456789") == std::string_view::npos;
     }
     // A value that rounds to zero carries no sign.
-    bool allZero = true;
-    for (char c : digits)
-        if (c >= '1' && c <= '9')
-            allZero = false;
-    std::string out = (value < 0 && !allZero) ? "-" : "";
-    out += intPart;
+    if (value < 0 && !allZero)
+        out += '-';
+    const int padding = std::max(0, minIntDigits - static_cast<int>(intPart.size()));
+    const int n = static_cast<int>(intPart.size()) + padding;
+    if (!thousands && padding == 0) {
+        out += intPart;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            if (thousands && i > 0 && (n - i) % 3 == 0)
+                out += ',';
+            out += i < padding ? '0' : intPart[static_cast<std::size_t>(i - padding)];
+        }
+    }
     out += fracPart;
+}
+
+std::string FormatCore(double value, int minIntDigits, int decimals, bool thousands)
+{
+    std::string out;
+    AppendCore(out, value, minIntDigits, decimals, thousands);
     return out;
 }
 
 } // namespace
 
 std::string FormatFixed(double value, int decimals) { return FormatCore(value, 1, decimals, false); }
+void AppendFixed(std::string &out, double value, int decimals) { AppendCore(out, value, 1, decimals, false); }
 std::string FormatFixedPadded(double value, int minIntDigits, int decimals)
 {
     return FormatCore(value, minIntDigits, decimals, false);

@@ -62,6 +62,8 @@ bool TryParseDouble(std::string_view text, double &value);
 // Fixed-point text with the given number of decimals, "." as separator, "-" for negative
 // values, no thousands separators; halves round away from zero.
 std::string FormatFixed(double value, int decimals);
+// Appends the text of FormatFixed to out.
+void AppendFixed(std::string &out, double value, int decimals);
 // As FormatFixed, with the integer part zero-padded to at least minIntDigits digits.
 std::string FormatFixedPadded(double value, int minIntDigits, int decimals);
 // As FormatFixed, with "," between groups of three integer digits.
