@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,13 +18,14 @@ bool InRange(double v) { return std::isfinite(v) && std::fabs(v) <= MaxInputMagn
 
 // Starting and closing control stations from the flags of the first two and the last two
 // stations: later indices win; a closing station without a flag is the last item.
-void FindControlStations(const TTraverseList &list, std::int32_t &first, std::int32_t &closed)
+// stationAt(i) gives the station at index i (nullptr when the item is none).
+template <class StationAt> void FindControlStations(int count, StationAt stationAt, std::int32_t &first, std::int32_t &closed)
 {
     first = 0;
     closed = 0;
-    const int last = list.Count() - 1;
+    const int last = count - 1;
     for (int i = 0; i <= last; i += 2) {
-        const auto *st = dynamic_cast<const TInputStation *>(list.Items(i));
+        const TInputStation *st = stationAt(i);
         const bool flagged = st != nullptr && st->IsHorizontalControl;
         if ((i == 0 || i == 2) && flagged)
             first = i;
@@ -94,6 +96,8 @@ void TComputation::Abandon()
 {
     PrepareOK = false;
     CalcList.reset();
+    FStations.clear();
+    FLinks.clear();
 }
 
 bool TComputation::PrepareData()
@@ -107,13 +111,25 @@ bool TComputation::PrepareData()
         return false;
     const TInputList &input = *InputList;
 
-    if (!input.FollowsOrderRule()) {
+    // Stations at even indices, legs at odd ones, a station at each end.
+    const int count = input.Count();
+    std::vector<const TInputStation *> stations(static_cast<std::size_t>(count), nullptr);
+    std::vector<const TInputLink *> links(static_cast<std::size_t>(count), nullptr);
+    bool ordered = count % 2 == 1;
+    for (int i = 0; i < count && ordered; ++i) {
+        const TTraverseItem *item = input.Items(i);
+        if (i % 2 == 0)
+            ordered = (stations[static_cast<std::size_t>(i)] = dynamic_cast<const TInputStation *>(item)) != nullptr;
+        else
+            ordered = (links[static_cast<std::size_t>(i)] = dynamic_cast<const TInputLink *>(item)) != nullptr;
+    }
+    if (!ordered) {
         Log("  Cannot compute: the list must hold stations and legs in turn, starting and ending with a station.");
         return false;
     }
-    for (int i = 0; i < input.Count(); ++i) {
+    for (int i = 0; i < count; ++i) {
         if (i % 2 == 0) {
-            const TInputStation &s = *input.Station(i);
+            const TInputStation &s = *stations[static_cast<std::size_t>(i)];
             if (!InRange(s.HorizontalAngle) || !InRange(s.Northing) || !InRange(s.Easting) ||
                 !InRange(s.Elevation)) {
                 Log("  Cannot compute: station " + s.Name + " holds a number that is not finite or larger than " +
@@ -121,7 +137,7 @@ bool TComputation::PrepareData()
                 return false;
             }
         } else {
-            const TInputLink &l = *input.Link(i);
+            const TInputLink &l = *links[static_cast<std::size_t>(i)];
             if (!InRange(l.HorizontalDistance) || !InRange(l.ControlAzimuth)) {
                 Log("  Cannot compute: leg " + l.FromName + " - " + l.ToName +
                     " holds a number that is not finite or larger than " + FormatFixed(MaxInputMagnitude, 0) + ".");
@@ -159,10 +175,11 @@ bool TComputation::PrepareData()
         // A closed traverse carries its azimuths from a control azimuth on its first leg
         // (the leg into the starting control station or the one out of it).
         std::int32_t first = 0, closed = 0;
-        FindControlStations(input, first, closed);
+        FindControlStations(
+            count, [&](int i) { return stations[static_cast<std::size_t>(i)]; }, first, closed);
         bool found = false;
         for (int i = 1; i <= first + 1 && !found; i += 2)
-            found = input.Link(i)->HasControlAzimuth;
+            found = links[static_cast<std::size_t>(i)]->HasControlAzimuth;
         if (!found) {
             Log("  Cannot compute a closed traverse: the first leg needs a control azimuth.");
             return false;
@@ -170,9 +187,10 @@ bool TComputation::PrepareData()
     }
 
     CalcList = std::make_unique<TCalcList>();
-    for (int i = 0; i < input.Count(); ++i) {
-        TTraverseItem *item = input.Items(i);
-        if (const auto *s = dynamic_cast<const TInputStation *>(item)) {
+    FStations.assign(static_cast<std::size_t>(count), nullptr);
+    FLinks.assign(static_cast<std::size_t>(count), nullptr);
+    for (int i = 0; i < count; ++i) {
+        if (const TInputStation *s = stations[static_cast<std::size_t>(i)]) {
             auto c = std::make_unique<TCalcStation>();
             c->Name = s->Name;
             c->HorizontalAngle = s->HorizontalAngle;
@@ -183,8 +201,10 @@ bool TComputation::PrepareData()
             c->HasAngle = s->HasAngle;
             c->CoordinatesValid = s->CoordinatesValid;
             c->IsHorizontalControl = s->IsHorizontalControl;
+            FStations[static_cast<std::size_t>(i)] = c.get();
             CalcList->Add(std::move(c));
-        } else if (const auto *l = dynamic_cast<const TInputLink *>(item)) {
+        } else {
+            const TInputLink *l = links[static_cast<std::size_t>(i)];
             auto c = std::make_unique<TCalcLink>();
             c->FromName = l->FromName;
             c->ToName = l->ToName;
@@ -195,6 +215,7 @@ bool TComputation::PrepareData()
             c->ShowDistance = l->ShowDistance;
             c->ShowAzimuth = l->ShowAzimuth;
             c->DistanceMeasured = l->DistanceMeasured;
+            FLinks[static_cast<std::size_t>(i)] = c.get();
             CalcList->Add(std::move(c));
         }
     }
@@ -206,10 +227,11 @@ bool TComputation::PrepareData()
 void TComputation::AssignHorizontalControl()
 {
     Log("Assigning horizontrol coordinates...");
-    FindControlStations(*CalcList, FirstStationIndex, ClosedStationIndex);
+    FindControlStations(
+        CalcList->Count(), [this](int i) { return StationAt(i); }, FirstStationIndex, ClosedStationIndex);
     Log("    Horizontal control : ");
-    Log("    First station = " + CalcList->Station(FirstStationIndex)->Name);
-    Log("    Closed station = " + CalcList->Station(ClosedStationIndex)->Name);
+    Log("    First station = " + StationAt(FirstStationIndex)->Name);
+    Log("    Closed station = " + StationAt(ClosedStationIndex)->Name);
     Log("  Success...");
 }
 
@@ -221,7 +243,7 @@ void TComputation::ComputeErrorAngle()
     ErrorAngles.clear();
     CorrectionAngles.clear();
     for (int i = 1; i < list.Count(); i += 2) {
-        if (TCalcLink *leg = list.Link(i)) {
+        if (TCalcLink *leg = LinkAt(i)) {
             if (leg->HasControlAzimuth)
                 ControlAzimuthLinks.push_back(i);
             leg->ShowLatDep = leg->DistanceMeasured;
@@ -230,11 +252,11 @@ void TComputation::ComputeErrorAngle()
     for (std::size_t t = 0; t + 1 < ControlAzimuthLinks.size(); ++t) {
         const int a = ControlAzimuthLinks[t];
         const int b = ControlAzimuthLinks[t + 1];
-        double az = list.Link(a)->ControlAzimuth;
+        double az = LinkAt(a)->ControlAzimuth;
         for (int s = a + 1; s < b; s += 2)
-            az = NextAzimuth(list.Station(s)->HorizontalAngle, az);
+            az = NextAzimuth(StationAt(s)->HorizontalAngle, az);
         // Reduced so that a misclosure across north is spread as the small angle it is.
-        const double e = ReduceMisclosure(list.Link(b)->ControlAzimuth - az);
+        const double e = ReduceMisclosure(LinkAt(b)->ControlAzimuth - az);
         const int k = (b - a) / 2;
         ErrorAngles.push_back(e);
         CorrectionAngles.push_back(e / k);
@@ -242,7 +264,7 @@ void TComputation::ComputeErrorAngle()
     Log("    Control azimuth : ");
     Log("    Number of control azimuth : " + std::to_string(ControlAzimuthLinks.size()));
     for (std::size_t j = 0; j < ControlAzimuthLinks.size(); ++j)
-        Log("    " + std::to_string(j + 1) + ") = " + FormatFixed(list.Link(ControlAzimuthLinks[j])->ControlAzimuth, 6));
+        Log("    " + std::to_string(j + 1) + ") = " + FormatFixed(LinkAt(ControlAzimuthLinks[j])->ControlAzimuth, 6));
     Log("    Correction angle : ");
     for (std::size_t j = 0; j < CorrectionAngles.size(); ++j)
         Log("    " + std::to_string(j + 1) + ") = " + FormatFixed(CorrectionAngles[j] * 3600.0, 2) + " sec.");
@@ -257,7 +279,7 @@ void TComputation::CorrectHorizontalAngles()
         const int a = ControlAzimuthLinks[t];
         const int b = ControlAzimuthLinks[t + 1];
         for (int s = a + 1; s < b; s += 2) {
-            TCalcStation *st = list.Station(s);
+            TCalcStation *st = StationAt(s);
             st->AngleCorrection = CorrectionAngles[t];
             st->AdjustedAngle = st->HorizontalAngle + st->AngleCorrection;
         }
@@ -265,7 +287,7 @@ void TComputation::CorrectHorizontalAngles()
     // Beyond the last control azimuth the observed angles are carried unadjusted.
     if (!ControlAzimuthLinks.empty()) {
         for (int s = ControlAzimuthLinks.back() + 1; s < list.Count(); s += 2) {
-            TCalcStation *st = list.Station(s);
+            TCalcStation *st = StationAt(s);
             st->AngleCorrection = 0;
             st->AdjustedAngle = st->HorizontalAngle;
         }
@@ -280,16 +302,15 @@ void TComputation::AdjustAzimuths()
     for (std::size_t t = 0; t + 1 < ControlAzimuthLinks.size(); ++t) {
         const int a = ControlAzimuthLinks[t];
         const int b = ControlAzimuthLinks[t + 1];
-        TCalcLink *prev = list.Link(a);
+        TCalcLink *prev = LinkAt(a);
         prev->UnadjustedAzimuth = prev->ControlAzimuth;
         prev->AdjustedAzimuth = prev->ControlAzimuth;
         double observed = 0, adjusted = 0;
         for (int i = a + 1; i <= b; ++i) {
-            TTraverseItem *item = list.Items(i);
-            if (auto *st = dynamic_cast<TCalcStation *>(item)) {
+            if (auto *st = StationAt(i)) {
                 observed = st->HorizontalAngle;
                 adjusted = st->AdjustedAngle;
-            } else if (auto *leg = dynamic_cast<TCalcLink *>(item)) {
+            } else if (auto *leg = LinkAt(i)) {
                 leg->UnadjustedAzimuth = NextAzimuth(observed, prev->UnadjustedAzimuth);
                 leg->AdjustedAzimuth = NextAzimuth(adjusted, prev->AdjustedAzimuth);
                 prev = leg;
@@ -300,17 +321,16 @@ void TComputation::AdjustAzimuths()
     // carried forward with the observed angles, as in an open traverse.
     if (!ControlAzimuthLinks.empty()) {
         const int b = ControlAzimuthLinks.back();
-        TCalcLink *prev = list.Link(b);
+        TCalcLink *prev = LinkAt(b);
         if (ControlAzimuthLinks.size() == 1) {
             prev->UnadjustedAzimuth = prev->ControlAzimuth;
             prev->AdjustedAzimuth = prev->ControlAzimuth;
         }
         double observed = 0;
         for (int i = b + 1; i < list.Count(); ++i) {
-            TTraverseItem *item = list.Items(i);
-            if (auto *st = dynamic_cast<TCalcStation *>(item)) {
+            if (auto *st = StationAt(i)) {
                 observed = st->HorizontalAngle;
-            } else if (auto *leg = dynamic_cast<TCalcLink *>(item)) {
+            } else if (auto *leg = LinkAt(i)) {
                 leg->UnadjustedAzimuth = NextAzimuth(observed, prev->UnadjustedAzimuth);
                 leg->AdjustedAzimuth = NextAzimuth(observed, prev->AdjustedAzimuth);
                 prev = leg;
@@ -324,15 +344,14 @@ void TComputation::ComputeOpenAzimuths()
 {
     Log("Computing azimuth for sideshot...");
     TCalcList &list = *CalcList;
-    TCalcLink *prev = list.Link(1);
+    TCalcLink *prev = LinkAt(1);
     prev->AdjustedAzimuth = prev->ControlAzimuth;
     double angle = 0;
     for (int i = 2; i < list.Count(); ++i) {
-        TTraverseItem *item = list.Items(i);
-        if (auto *st = dynamic_cast<TCalcStation *>(item)) {
+        if (auto *st = StationAt(i)) {
             st->AdjustedAngle = st->HorizontalAngle;
             angle = st->AdjustedAngle;
-        } else if (auto *leg = dynamic_cast<TCalcLink *>(item)) {
+        } else if (auto *leg = LinkAt(i)) {
             leg->AdjustedAzimuth = NextAzimuth(angle, prev->AdjustedAzimuth);
             prev = leg;
         }

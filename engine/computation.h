@@ -112,4 +112,16 @@ private:
     bool FOutOfRange = false;
     // Drops what a computation that cannot finish has made.
     void Abandon();
+    // The items of CalcList by index, as PrepareData made them (nullptr for the other kind).
+    std::vector<TCalcStation *> FStations;
+    std::vector<TCalcLink *> FLinks;
+    TCalcStation *StationAt(int index) const
+    {
+        return index >= 0 && index < static_cast<int>(FStations.size()) ? FStations[static_cast<std::size_t>(index)]
+                                                                         : nullptr;
+    }
+    TCalcLink *LinkAt(int index) const
+    {
+        return index >= 0 && index < static_cast<int>(FLinks.size()) ? FLinks[static_cast<std::size_t>(index)] : nullptr;
+    }
 };

@@ -22,14 +22,14 @@ void TComputation::ComputeLatDep()
     FOutOfRange = false;
     TCalcList &list = *CalcList;
     for (int i = 0; i < list.Count(); i += 2) {
-        if (TCalcStation *st = list.Station(i); st != nullptr && st->HasCoordinates) {
+        if (TCalcStation *st = StationAt(i); st != nullptr && st->HasCoordinates) {
             st->AdjustedNorthing = st->Northing;
             st->AdjustedEasting = st->Easting;
             st->AdjustedElevation = st->Elevation;
         }
     }
     double northing = 0, easting = 0;
-    if (const TCalcStation *first = list.Station(FirstStationIndex)) {
+    if (const TCalcStation *first = StationAt(FirstStationIndex)) {
         northing = first->AdjustedNorthing;
         easting = first->AdjustedEasting;
     }
@@ -41,8 +41,7 @@ void TComputation::ComputeLatDep()
     const bool onGrid = UTMSettings.OnUTM;
     const bool meanElevation = onGrid && UTMSettings.UseMeanElevation;
     for (int i = FirstStationIndex + 1; i <= ClosedStationIndex; ++i) {
-        TTraverseItem *item = list.Items(i);
-        if (auto *leg = dynamic_cast<TCalcLink *>(item)) {
+        if (auto *leg = LinkAt(i)) {
             const double d = leg->HorizontalDistance;
             const double az = leg->AdjustedAzimuth;
             SumObservedDistance += d;
@@ -73,7 +72,7 @@ void TComputation::ComputeLatDep()
                     "; check the distances, the coordinates and the UTM settings.");
                 return;
             }
-        } else if (auto *st = dynamic_cast<TCalcStation *>(item)) {
+        } else if (auto *st = StationAt(i)) {
             st->AdjustedNorthing = nextNorthing;
             st->AdjustedEasting = nextEasting;
             st->AdjustedElevation = 0;
@@ -93,9 +92,8 @@ void TComputation::SumLatDep()
 {
     SumLatitude = 0;
     SumDeparture = 0;
-    TCalcList &list = *CalcList;
     for (int i = FirstStationIndex + 1; i <= ClosedStationIndex; ++i) {
-        if (const auto *leg = dynamic_cast<const TCalcLink *>(list.Items(i))) {
+        if (const auto *leg = LinkAt(i)) {
             SumLatitude += leg->Latitude;
             SumDeparture += leg->Departure;
         }
@@ -110,9 +108,8 @@ double TComputation::ClosureDistance() const
 void TComputation::ComputeClosure()
 {
     Log("Computing error Northing,error Easting, missclosure, closing ratio...");
-    const TCalcList &list = *CalcList;
-    const TCalcStation *first = list.Station(FirstStationIndex);
-    const TCalcStation *closed = list.Station(ClosedStationIndex);
+    const TCalcStation *first = StationAt(FirstStationIndex);
+    const TCalcStation *closed = StationAt(ClosedStationIndex);
     const double n1 = first ? first->Northing : 0, e1 = first ? first->Easting : 0;
     const double n2 = closed ? closed->Northing : 0, e2 = closed ? closed->Easting : 0;
     ErrorNorthing = (n2 - n1) - SumLatitude;
@@ -135,17 +132,16 @@ void TComputation::ComputeClosure()
 void TComputation::CorrectLatDep()
 {
     Log("Correcting latitude,departure...");
-    TCalcList &list = *CalcList;
     // Every leg between the two control stations takes its share of the misclosure in
     // proportion to its length; without a length to share by, nothing is corrected.
     const double d = ClosureDistance();
     bool share = d > 0;
     for (int i = FirstStationIndex + 1; share && i < ClosedStationIndex; i += 2)
-        if (const auto *leg = list.Link(i); leg != nullptr && leg->UsedDistance < 0)
+        if (const auto *leg = LinkAt(i); leg != nullptr && leg->UsedDistance < 0)
             share = false;
     if (share) {
         for (int i = FirstStationIndex + 1; i < ClosedStationIndex; i += 2) {
-            if (TCalcLink *leg = list.Link(i)) {
+            if (TCalcLink *leg = LinkAt(i)) {
                 leg->LatitudeCorrection = (leg->UsedDistance / d) * ErrorNorthing;
                 leg->DepartureCorrection = (leg->UsedDistance / d) * ErrorEasting;
             }
@@ -157,8 +153,7 @@ void TComputation::CorrectLatDep()
 void TComputation::AdjustCoordinates()
 {
     Log("Adjusting coordinates...");
-    TCalcList &list = *CalcList;
-    TCalcStation *first = list.Station(FirstStationIndex);
+    TCalcStation *first = StationAt(FirstStationIndex);
     double unN = 0, unE = 0, adN = 0, adE = 0;
     if (first != nullptr) {
         first->UnadjustedNorthing = first->AdjustedNorthing;
@@ -169,12 +164,11 @@ void TComputation::AdjustCoordinates()
     }
     const TCalcLink *current = nullptr;
     for (int i = FirstStationIndex + 1; i <= ClosedStationIndex; ++i) {
-        TTraverseItem *item = list.Items(i);
-        if (auto *leg = dynamic_cast<TCalcLink *>(item)) {
+        if (auto *leg = LinkAt(i)) {
             current = leg;
             unN += leg->Latitude;
             unE += leg->Departure;
-        } else if (auto *st = dynamic_cast<TCalcStation *>(item)) {
+        } else if (auto *st = StationAt(i)) {
             if (current != nullptr) {
                 st->AdjustedNorthing = (adN + current->Latitude) + current->LatitudeCorrection;
                 st->AdjustedEasting = (adE + current->Departure) + current->DepartureCorrection;
@@ -200,16 +194,16 @@ void TComputation::CheckLoopTraverse()
     const int last = list.Count() - 1;
     if (list.Count() < 6)
         return;
-    TCalcStation *second = list.Station(2);
-    if (second == nullptr || list.Station(last) == nullptr)
+    TCalcStation *second = StationAt(2);
+    if (second == nullptr || StationAt(last) == nullptr)
         return;
     second->CoordinatesValid = true;
     // The last leg takes over the first leg's values only when it lies beyond the closing
     // control station; a last leg inside the traverse keeps its own computed values.
     if (ClosedStationIndex >= last)
         return;
-    TCalcLink *lastLeg = list.Link(last - 1);
-    const TCalcLink *firstLeg = list.Link(1);
+    TCalcLink *lastLeg = LinkAt(last - 1);
+    const TCalcLink *firstLeg = LinkAt(1);
     if (lastLeg == nullptr || firstLeg == nullptr)
         return;
     lastLeg->ShowLatDep = firstLeg->ShowLatDep;
@@ -235,12 +229,12 @@ void TComputation::SetControlLegGridDistances()
         leg->HorizontalDistance = 0;
         leg->GridDistanceComputed = true;
     };
-    const TCalcStation *s0 = list.Station(0);
-    const TCalcStation *s2 = list.Station(2);
+    const TCalcStation *s0 = StationAt(0);
+    const TCalcStation *s2 = StationAt(2);
     if (s0 != nullptr && s2 != nullptr && s2->CoordinatesValid)
-        moveDistance(list.Link(1));
-    const TCalcStation *sc = list.Station(last - 2);
-    const TCalcStation *sd = list.Station(last);
+        moveDistance(LinkAt(1));
+    const TCalcStation *sc = StationAt(last - 2);
+    const TCalcStation *sd = StationAt(last);
     if (sc != nullptr && sd != nullptr && sc->CoordinatesValid && sd->CoordinatesValid)
-        moveDistance(list.Link(last - 1));
+        moveDistance(LinkAt(last - 1));
 }

@@ -4,6 +4,8 @@
 #include "engine/surveyutils.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -48,89 +50,85 @@ constexpr Field SimpleLayout[] = {fName,         fObservedAngle,      fAngleCorr
                                   fDeparture,    fLatitudeCorrection, fDepartureCorrection, fAdjustedNorthing,
                                   fAdjustedEasting};
 
+// Writes result lines into a scratch buffer with room for any line, then hands each out as
+// a string of its own.
 struct LineWriter {
     bool Closed;
     bool OnUTM;
+    std::vector<char> Scratch;
 
-    // Appends the field's text when its condition holds; reports whether it wrote one.
-    bool Station(std::string &line, const TCalcStation &st, Field f) const
+    static char *Number(char *p, double value, int decimals) { return FormatFixedTo(p, value, decimals); }
+
+    // Writes the field's text when its condition holds; returns the end of what it wrote.
+    char *Station(char *p, const TCalcStation &st, Field f) const
     {
         switch (f) {
         case fName:
-            line += st.Name;
-            return !st.Name.empty();
+            std::memcpy(p, st.Name.data(), st.Name.size());
+            return p + st.Name.size();
         case fObservedAngle:
-            return st.HasAngle && (AppendFixed(line, st.HorizontalAngle, 5), true);
+            return st.HasAngle ? Number(p, st.HorizontalAngle, 5) : p;
         case fAngleCorrection:
-            return st.HasAngle && Closed && (AppendFixed(line, st.AngleCorrection * 3600.0, 5), true);
+            return st.HasAngle && Closed ? Number(p, st.AngleCorrection * 3600.0, 5) : p;
         case fAdjustedAngle:
-            return st.HasAngle && (AppendFixed(line, st.AdjustedAngle, 5), true);
+            return st.HasAngle ? Number(p, st.AdjustedAngle, 5) : p;
         case fUnadjustedNorthing:
         case fUnadjustedEasting:
             if (!st.CoordinatesValid || (st.HasCoordinates && !st.IsHorizontalControl))
-                return false;
-            AppendFixed(line, f == fUnadjustedNorthing ? st.UnadjustedNorthing : st.UnadjustedEasting, 8);
-            return true;
+                return p;
+            return Number(p, f == fUnadjustedNorthing ? st.UnadjustedNorthing : st.UnadjustedEasting, 8);
         case fAdjustedNorthing:
-            return st.CoordinatesValid && (AppendFixed(line, st.AdjustedNorthing, 8), true);
+            return st.CoordinatesValid ? Number(p, st.AdjustedNorthing, 8) : p;
         case fAdjustedEasting:
-            return st.CoordinatesValid && (AppendFixed(line, st.AdjustedEasting, 8), true);
+            return st.CoordinatesValid ? Number(p, st.AdjustedEasting, 8) : p;
         default:
-            return false;
+            return p;
         }
     }
 
-    bool Leg(std::string &line, const TCalcLink &leg, Field f) const
+    char *Leg(char *p, const TCalcLink &leg, Field f) const
     {
         switch (f) {
         case fUnadjustedAzimuth:
-            return leg.ShowAzimuth && (AppendFixed(line, leg.UnadjustedAzimuth, 5), true);
+            return leg.ShowAzimuth ? Number(p, leg.UnadjustedAzimuth, 5) : p;
         case fAdjustedAzimuth:
-            return leg.ShowAzimuth && (AppendFixed(line, leg.AdjustedAzimuth, 5), true);
+            return leg.ShowAzimuth ? Number(p, leg.AdjustedAzimuth, 5) : p;
         case fHorizontalDistance:
-            return leg.ShowDistance && leg.HorizontalDistance != 0 &&
-                   (AppendFixed(line, leg.HorizontalDistance, 3), true);
+            return leg.ShowDistance && leg.HorizontalDistance != 0 ? Number(p, leg.HorizontalDistance, 3) : p;
         case fGridDistance:
-            return leg.ShowDistance && OnUTM && leg.DistanceMeasured && (AppendFixed(line, leg.GridDistance, 8), true);
+            return leg.ShowDistance && OnUTM && leg.DistanceMeasured ? Number(p, leg.GridDistance, 8) : p;
         case fLatitude:
-            return leg.ShowLatDep && (AppendFixed(line, leg.Latitude, 8), true);
+            return leg.ShowLatDep ? Number(p, leg.Latitude, 8) : p;
         case fDeparture:
-            return leg.ShowLatDep && (AppendFixed(line, leg.Departure, 8), true);
+            return leg.ShowLatDep ? Number(p, leg.Departure, 8) : p;
         case fLatitudeCorrection:
-            return leg.ShowLatDep && Closed && (AppendFixed(line, leg.LatitudeCorrection, 8), true);
+            return leg.ShowLatDep && Closed ? Number(p, leg.LatitudeCorrection, 8) : p;
         case fDepartureCorrection:
-            return leg.ShowLatDep && Closed && (AppendFixed(line, leg.DepartureCorrection, 8), true);
+            return leg.ShowLatDep && Closed ? Number(p, leg.DepartureCorrection, 8) : p;
         default:
-            return false;
+            return p;
         }
     }
 
     // Each field is followed by a TAB; a line whose last field is empty ends with one TAB more.
     template <std::size_t N>
-    std::string Line(const TTraverseItem *item, bool likelyStation, const Field (&layout)[N]) const
+    std::string Line(const TCalcStation *st, const TCalcLink *leg, const Field (&layout)[N])
     {
-        std::string line;
-        line.reserve(N * 14);
-        // Stations stand at even indices: ask for the likely kind first.
-        const TCalcStation *st = nullptr;
-        const TCalcLink *leg = nullptr;
-        if (likelyStation) {
-            st = dynamic_cast<const TCalcStation *>(item);
-            if (st == nullptr)
-                leg = dynamic_cast<const TCalcLink *>(item);
-        } else {
-            leg = dynamic_cast<const TCalcLink *>(item);
-            if (leg == nullptr)
-                st = dynamic_cast<const TCalcStation *>(item);
-        }
+        const std::size_t room = (st != nullptr ? st->Name.size() : 0) + N * (FixedTextRoom + 1) + 2;
+        if (Scratch.size() < room)
+            Scratch.resize(room);
+        char *const begin = Scratch.data();
+        char *p = begin;
         bool lastWritten = false;
         for (Field f : layout) {
-            lastWritten = st != nullptr ? Station(line, *st, f) : (leg != nullptr && Leg(line, *leg, f));
-            line += '\t';
+            char *end = st != nullptr ? Station(p, *st, f) : (leg != nullptr ? Leg(p, *leg, f) : p);
+            lastWritten = end != p;
+            p = end;
+            *p++ = '\t';
         }
         if (!lastWritten)
-            line += '\t';
-        return line;
+            *p++ = '\t';
+        return std::string(begin, static_cast<std::size_t>(p - begin));
     }
 };
 
@@ -139,13 +137,24 @@ struct LineWriter {
 void TComputation::BuildOutput(std::vector<std::string> &lines, const TCalcList &list)
 {
     Log("Building output...");
-    const LineWriter writer{OpenTraverse == 0, UTMSettings.OnUTM};
+    LineWriter writer{OpenTraverse == 0, UTMSettings.OnUTM, {}};
     const bool full = OutputFormat == 1;
+    // The computed list's items are known by index; any other list is asked item by item.
+    const bool own = &list == CalcList.get() && static_cast<int>(FStations.size()) == list.Count();
     lines.reserve(lines.size() + static_cast<std::size_t>(list.Count()));
     for (int i = 0; i < list.Count(); ++i) {
-        const TTraverseItem *item = list.Items(i);
-        const bool even = i % 2 == 0;
-        lines.push_back(full ? writer.Line(item, even, FullLayout) : writer.Line(item, even, SimpleLayout));
+        const TCalcStation *st = nullptr;
+        const TCalcLink *leg = nullptr;
+        if (own) {
+            st = StationAt(i);
+            leg = LinkAt(i);
+        } else {
+            const TTraverseItem *item = list.Items(i);
+            st = dynamic_cast<const TCalcStation *>(item);
+            if (st == nullptr)
+                leg = dynamic_cast<const TCalcLink *>(item);
+        }
+        lines.push_back(full ? writer.Line(st, leg, FullLayout) : writer.Line(st, leg, SimpleLayout));
     }
     Log("  Success...");
     Log(" ");

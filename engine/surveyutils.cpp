@@ -197,6 +197,74 @@ void Write8(char *dst, std::uint32_t v)
     std::memcpy(dst + 6, Pairs + 2 * (lo % 100), 2);
 }
 
+// The digits of magnitude x 10^decimals rounded, right-aligned in digits[0..24) and written
+// eight at a time, at least decimals + 1 of them (so that the integer part has one);
+// digits[24..48) are zeros, so that fixed-size copies may run past the end. False when
+// the exact integer road does not apply.
+bool ScaledDigits(double magnitude, int decimals, char (&digits)[48], int &first, std::uint64_t &scaled)
+{
+    if (!ScaledRounded(magnitude, decimals, scaled))
+        return false;
+    static constexpr std::uint64_t Pow10[20] = {1ULL,
+                                                10ULL,
+                                                100ULL,
+                                                1000ULL,
+                                                10000ULL,
+                                                100000ULL,
+                                                1000000ULL,
+                                                10000000ULL,
+                                                100000000ULL,
+                                                1000000000ULL,
+                                                10000000000ULL,
+                                                100000000000ULL,
+                                                1000000000000ULL,
+                                                10000000000000ULL,
+                                                100000000000000ULL,
+                                                1000000000000000ULL,
+                                                10000000000000000ULL,
+                                                100000000000000000ULL,
+                                                1000000000000000000ULL,
+                                                10000000000000000000ULL};
+    const int bits = 64 - std::countl_zero(scaled | 1);
+    const int log10Guess = (bits * 1233) >> 12;
+    const int significant = log10Guess - (scaled < Pow10[log10Guess] ? 1 : 0) + 1;
+    const int count = std::max(significant, decimals + 1);
+    std::memset(digits + 24, 0, 24);
+    Write8(digits + 16, static_cast<std::uint32_t>(scaled % 100000000));
+    if (count > 8) {
+        const std::uint64_t high = scaled / 100000000;
+        Write8(digits + 8, static_cast<std::uint32_t>(high % 100000000));
+        if (count > 16)
+            Write8(digits, static_cast<std::uint32_t>(high / 100000000));
+    }
+    first = 24 - count;
+    return true;
+}
+
+// The plain text (no padding, no grouping) by the exact integer road, written to dst with
+// room for 64 characters; nullptr when that road does not apply.
+char *FastFixed(char *dst, double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals < 0)
+        return nullptr;
+    char digits[48];
+    int first = 0;
+    std::uint64_t scaled = 0;
+    if (!ScaledDigits(std::fabs(value), decimals, digits, first, scaled))
+        return nullptr;
+    const int pointAt = 24 - decimals; // the integer part ends here
+    char *p = dst;
+    *p = '-';
+    p += (value < 0 && scaled != 0) ? 1 : 0; // a value that rounds to zero carries no sign
+    // Fixed-size copies (both buffers have room to spare); only the length counts.
+    std::memcpy(p, digits + first, 24);
+    p += pointAt - first;
+    *p = '.';
+    p += decimals > 0 ? 1 : 0;
+    std::memcpy(p, digits + pointAt, 24);
+    return p + decimals;
+}
+
 void AppendCore(std::string &out, double value, int minIntDigits, int decimals, bool thousands)
 {
     if (std::isnan(value)) {
@@ -209,73 +277,45 @@ void AppendCore(std::string &out, double value, int minIntDigits, int decimals, 
     }
     if (decimals < 0)
         decimals = 0;
-    const double magnitude = std::fabs(value);
     char buf[512];
+    if (!thousands && minIntDigits <= 1) {
+        if (const char *end = FastFixed(buf, value, decimals)) {
+            out.append(buf, static_cast<std::size_t>(end - buf));
+            return;
+        }
+    }
+    const double magnitude = std::fabs(value);
     std::string slow;
     std::string_view intPart, fracPart; // fracPart with its point
     bool allZero = false;
+    char digits[48];
+    int first = 0;
     std::uint64_t scaled = 0;
-    if (ScaledRounded(magnitude, decimals, scaled)) {
-        // The digits of the scaled integer, right-aligned and zero-filled in 24 places,
-        // written eight at a time.
-        char digits[24];
-        Write8(digits + 16, static_cast<std::uint32_t>(scaled % 100000000));
-        int first = 16;
-        if (scaled >= 100000000) {
-            const std::uint64_t high = scaled / 100000000;
-            Write8(digits + 8, static_cast<std::uint32_t>(high % 100000000));
-            first = 8;
-            if (high >= 100000000) {
-                Write8(digits, static_cast<std::uint32_t>(high / 100000000));
-                first = 0;
-            }
-        }
-        const int pointAt = 24 - decimals; // the integer part ends here
-        if (first > pointAt - 1) { // decimals above 15: fill the zeros the chunks left out
-            std::memset(digits + pointAt - 1, '0', static_cast<std::size_t>(first - (pointAt - 1)));
-            first = pointAt - 1;
-        }
-        while (first < pointAt - 1 && digits[first] == '0')
-            ++first;
-        const int intLen = pointAt - first;
-        const bool negative = value < 0 && scaled != 0; // a value that rounds to zero carries no sign
-        if (!thousands && minIntDigits <= intLen) {
-            char *p = buf;
-            if (negative)
-                *p++ = '-';
-            std::memcpy(p, digits + first, static_cast<std::size_t>(intLen));
-            p += intLen;
-            if (decimals > 0) {
-                *p++ = '.';
-                std::memcpy(p, digits + pointAt, static_cast<std::size_t>(decimals));
-                p += decimals;
-            }
-            out.append(buf, static_cast<std::size_t>(p - buf));
-            return;
-        }
+    if (ScaledDigits(magnitude, decimals, digits, first, scaled)) {
+        const int pointAt = 24 - decimals;
         char *frac = buf + 256;
         frac[0] = '.';
         std::memcpy(frac + 1, digits + pointAt, static_cast<std::size_t>(decimals));
-        intPart = std::string_view(digits + first, static_cast<std::size_t>(intLen));
+        intPart = std::string_view(digits + first, static_cast<std::size_t>(pointAt - first));
         fracPart = decimals > 0 ? std::string_view(frac, static_cast<std::size_t>(decimals) + 1) : std::string_view();
         allZero = scaled == 0;
     } else {
         // to_chars rounds the exact value correctly; only an exact half needs the rounding
         // away from zero that RoundedDigits does.
-        std::string_view digits;
+        std::string_view text;
         if (decimals <= 100 && !IsExactHalf(magnitude, decimals)) {
             const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, decimals);
             if (res.ec == std::errc())
-                digits = std::string_view(buf, static_cast<std::size_t>(res.ptr - buf));
+                text = std::string_view(buf, static_cast<std::size_t>(res.ptr - buf));
         }
-        if (digits.empty()) {
+        if (text.empty()) {
             slow = RoundedDigits(magnitude, decimals);
-            digits = slow;
+            text = slow;
         }
-        const std::size_t point = digits.find('.');
-        intPart = point == std::string_view::npos ? digits : digits.substr(0, point);
-        fracPart = point == std::string_view::npos ? std::string_view() : digits.substr(point);
-        allZero = digits.find_first_of("123456789") == std::string_view::npos;
+        const std::size_t point = text.find('.');
+        intPart = point == std::string_view::npos ? text : text.substr(0, point);
+        fracPart = point == std::string_view::npos ? std::string_view() : text.substr(point);
+        allZero = text.find_first_of("123456789") == std::string_view::npos;
     }
     // A value that rounds to zero carries no sign.
     if (value < 0 && !allZero)
@@ -305,6 +345,15 @@ std::string FormatCore(double value, int minIntDigits, int decimals, bool thousa
 
 std::string FormatFixed(double value, int decimals) { return FormatCore(value, 1, decimals, false); }
 void AppendFixed(std::string &out, double value, int decimals) { AppendCore(out, value, 1, decimals, false); }
+char *FormatFixedTo(char *dst, double value, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 20);
+    if (char *end = FastFixed(dst, value, decimals))
+        return end;
+    const std::string text = FormatCore(value, 1, decimals, false);
+    std::memcpy(dst, text.data(), text.size());
+    return dst + text.size();
+}
 std::string FormatFixedPadded(double value, int minIntDigits, int decimals)
 {
     return FormatCore(value, minIntDigits, decimals, false);

@@ -5,6 +5,7 @@
 // conversions must read the same on every machine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -64,6 +65,11 @@ bool TryParseDouble(std::string_view text, double &value);
 std::string FormatFixed(double value, int decimals);
 // Appends the text of FormatFixed to out.
 void AppendFixed(std::string &out, double value, int decimals);
+// Room that FormatFixedTo may need at dst.
+inline constexpr std::size_t FixedTextRoom = 400;
+// Writes the text of FormatFixed (decimals 0 to 20) to dst, which has room for
+// FixedTextRoom characters, and returns the end of the text. For writing many numbers fast.
+char *FormatFixedTo(char *dst, double value, int decimals);
 // As FormatFixed, with the integer part zero-padded to at least minIntDigits digits.
 std::string FormatFixedPadded(double value, int minIntDigits, int decimals);
 // As FormatFixed, with "," between groups of three integer digits.
