@@ -141,7 +141,7 @@ void WriteLine(QXmlStreamWriter &x, const QString &line)
         if (ch == u'\t') {
             x.writeCharacters(run);
             run.clear();
-            x.writeEmptyElement(NsText, "tab");
+            x.writeEmptyElement(QStringLiteral("text:tab"));
             ++i;
         } else if (ch == u' ' && (i == 0 || line[i - 1] == u' ' || line[i - 1] == u'\t')) {
             int count = 0;
@@ -151,9 +151,9 @@ void WriteLine(QXmlStreamWriter &x, const QString &line)
             }
             x.writeCharacters(run);
             run.clear();
-            x.writeEmptyElement(NsText, "s");
+            x.writeEmptyElement(QStringLiteral("text:s"));
             if (count > 1)
-                x.writeAttribute(NsText, "c", QString::number(count));
+                x.writeAttribute(QStringLiteral("text:c"), QString::number(count));
         } else if (ch == u' ' && i + 1 < n && line[i + 1] == u' ') {
             run += ch;
             ++i;
@@ -179,13 +179,27 @@ bool ReplaceControls(QString &s)
 
 void WriteParagraphs(QXmlStreamWriter &x, const std::string &utf8Text, bool &controlsReplaced)
 {
-    QString text = Q(LfLineBreaks(ValidUtf8(utf8Text)));
+    // Invalid UTF-8 becomes U+FFFD in the conversion.
+    QString text = Q(utf8Text);
+    // Most texts are one line of single spaces: written as they are.
+    bool plain = !text.startsWith(u' ');
+    for (qsizetype i = 0; plain && i < text.size(); ++i)
+        if (text[i].unicode() < 0x20 || (text[i] == u' ' && i + 1 < text.size() && text[i + 1] == u' '))
+            plain = false;
+    if (plain) {
+        x.writeStartElement(QStringLiteral("text:p"));
+        x.writeCharacters(text);
+        x.writeEndElement();
+        return;
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
     if (ReplaceControls(text))
         controlsReplaced = true;
     qsizetype start = 0;
     while (true) {
         const qsizetype nl = text.indexOf(u'\n', start);
-        x.writeStartElement(NsText, "p");
+        x.writeStartElement(QStringLiteral("text:p"));
         WriteLine(x, text.mid(start, nl < 0 ? -1 : nl - start));
         x.writeEndElement();
         if (nl < 0)
@@ -415,7 +429,7 @@ private:
 
     const Worksheet &FWs;
     std::vector<std::string> *FWarnings;
-    QByteArray FOut;
+    QString FOut; // appending to a string is much faster than writing to a device
     QXmlStreamWriter FX{&FOut};
     std::vector<Range> FMerges;
     std::vector<int> FRole;      // per cell: -2 plain, -1 covered, >= 0 the merge it starts
@@ -423,6 +437,8 @@ private:
     std::vector<int> FRowStyle;  // per row: index of its row style
     std::vector<int> FDataStyle; // per cell format: index of its number style, -1 none
     std::vector<bool> FUsedFormat;
+    std::vector<QString> FCellStyleName; // per cell format
+    std::vector<QString> FRowStyleName;  // per row style
     int FLastRow = -1;
     bool FControlsReplaced = false;
 };
@@ -528,7 +544,7 @@ QByteArray ContentWriter::Write()
     FX.writeEndDocument();
     if (FControlsReplaced)
         Warn(FWarnings, "Control characters in texts are written as \xEF\xBF\xBD.");
-    return FOut;
+    return FOut.toUtf8();
 }
 
 bool ContentWriter::RowIsEmpty(int r) const
@@ -589,6 +605,7 @@ void ContentWriter::WriteStyles()
         auto [it, added] = heights.emplace(h, static_cast<int>(heights.size()));
         FRowStyle[static_cast<std::size_t>(r)] = it->second;
         if (added) {
+            FRowStyleName.push_back("ro" + QString::number(it->second));
             FX.writeStartElement(NsStyle, "style");
             FX.writeAttribute(NsStyle, "name", "ro" + QString::number(it->second));
             FX.writeAttribute(NsStyle, "family", "table-row");
@@ -607,9 +624,12 @@ void ContentWriter::WriteStyles()
     FX.writeAttribute(NsTable, "display", "true");
     FX.writeAttribute(NsStyle, "writing-mode", "lr-tb");
     FX.writeEndElement();
-    for (int i = 0; i < FWs.FormatCount(); ++i)
+    FCellStyleName.resize(static_cast<std::size_t>(FWs.FormatCount()));
+    for (int i = 0; i < FWs.FormatCount(); ++i) {
+        FCellStyleName[static_cast<std::size_t>(i)] = "ce" + QString::number(i);
         if (FUsedFormat[static_cast<std::size_t>(i)])
             WriteCellStyle(i);
+    }
     FX.writeEndElement(); // automatic-styles
 }
 
@@ -662,8 +682,8 @@ bool ContentWriter::SameEmptyCell(int r, int a, int b) const
 
 void ContentWriter::WriteRow(int r)
 {
-    FX.writeStartElement(NsTable, "table-row");
-    FX.writeAttribute(NsTable, "style-name", "ro" + QString::number(FRowStyle[static_cast<std::size_t>(r)]));
+    FX.writeStartElement(QStringLiteral("table:table-row"));
+    FX.writeAttribute(QStringLiteral("table:style-name"), FRowStyleName[static_cast<std::size_t>(FRowStyle[static_cast<std::size_t>(r)])]);
     const int cols = FWs.ColCount();
     // Cells after the last one with content, format or merge are left out.
     int last = cols - 1;
@@ -677,9 +697,9 @@ void ContentWriter::WriteRow(int r)
         c += n;
     }
     if (last < cols - 1) {
-        FX.writeEmptyElement(NsTable, "table-cell");
+        FX.writeEmptyElement(QStringLiteral("table:table-cell"));
         if (cols - 1 - last > 1)
-            FX.writeAttribute(NsTable, "number-columns-repeated", QString::number(cols - 1 - last));
+            FX.writeAttribute(QStringLiteral("table:number-columns-repeated"), QString::number(cols - 1 - last));
     }
     FX.writeEndElement();
 }
@@ -688,26 +708,26 @@ void ContentWriter::WriteCell(int r, int c, int repeat)
 {
     const Cell &cell = FWs.CellAt(r, c);
     const int role = Role(r, c);
-    FX.writeStartElement(NsTable, role == -1 ? "covered-table-cell" : "table-cell");
+    FX.writeStartElement(role == -1 ? QStringLiteral("table:covered-table-cell") : QStringLiteral("table:table-cell"));
     if (cell.format != 0 || role != -2)
-        FX.writeAttribute(NsTable, "style-name", "ce" + QString::number(cell.format));
+        FX.writeAttribute(QStringLiteral("table:style-name"), FCellStyleName[static_cast<std::size_t>(cell.format)]);
     if (repeat > 1)
-        FX.writeAttribute(NsTable, "number-columns-repeated", QString::number(repeat));
+        FX.writeAttribute(QStringLiteral("table:number-columns-repeated"), QString::number(repeat));
     if (role >= 0) {
         const Range &m = FMerges[static_cast<std::size_t>(role)];
-        FX.writeAttribute(NsTable, "number-columns-spanned", QString::number(m.col2 - m.col1 + 1));
-        FX.writeAttribute(NsTable, "number-rows-spanned", QString::number(m.row2 - m.row1 + 1));
+        FX.writeAttribute(QStringLiteral("table:number-columns-spanned"), QString::number(m.col2 - m.col1 + 1));
+        FX.writeAttribute(QStringLiteral("table:number-rows-spanned"), QString::number(m.row2 - m.row1 + 1));
     }
     if (cell.kind == CellKind::Number && std::isfinite(cell.number)) {
-        FX.writeAttribute(NsOffice, "value-type", "float");
-        FX.writeAttribute(NsOffice, "value", QString::fromLatin1(ExactNumberText(cell.number).c_str()));
+        FX.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("float"));
+        FX.writeAttribute(QStringLiteral("office:value"), QString::fromLatin1(ExactNumberText(cell.number).c_str()));
         WriteParagraphs(FX, DisplayText(FWs, r, c), FControlsReplaced);
     } else if (cell.kind == CellKind::Number) {
         Warn(FWarnings, "Cell " + CellName(r, c) + " holds no finite number; it is written as a text.");
-        FX.writeAttribute(NsOffice, "value-type", "string");
+        FX.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("string"));
         WriteParagraphs(FX, FormatNumber(cell.number, ""), FControlsReplaced);
     } else if (cell.kind == CellKind::Text) {
-        FX.writeAttribute(NsOffice, "value-type", "string");
+        FX.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("string"));
         WriteParagraphs(FX, cell.text, FControlsReplaced);
     }
     FX.writeEndElement();
@@ -752,7 +772,7 @@ bool OdsWriter::Write(const Worksheet &ws, const std::string &path, std::string 
             return false;
         }
         return zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                        store ? 0 : 6) == 0;
+                                        store ? 0 : 1) == 0;
     };
     const bool added = add("mimetype", MimeType, std::strlen(MimeType), true) &&
                        add("META-INF/manifest.xml", manifest.constData(), static_cast<std::size_t>(manifest.size()), false) &&

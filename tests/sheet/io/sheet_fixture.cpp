@@ -131,7 +131,7 @@ Worksheet MakeFormattedSheet(int bodyRows)
         if (j % 2 == 0) {
             ws.WriteNumber(r, 0, j / 2 + 1, "0");
             ws.SetHorAlign(r, 0, HorAlign::Center);
-            ws.WriteText(r, 1, j == 0 ? "BM-1, \"old\" pin" : "STA-" + std::to_string(j / 2 + 1));
+            ws.WriteText(r, 1, j == 0 ? "BM-1,  \"old\" pin" : "STA-" + std::to_string(j / 2 + 1));
             ws.WriteText(r, 2, std::to_string(90 + j) + "\xC2\xB0" "15'0" + std::to_string(j % 10) + ".5\"");
             ws.WriteNumber(r, 3, -1.2537 + 0.01 * k, "0.00");
             ws.WriteText(r, 4, std::to_string(90 + j) + "\xC2\xB0" "14'58.7\"");
