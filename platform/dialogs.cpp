@@ -1,0 +1,159 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QRegularExpression>
+
+QList<FileFilter> ParseFileFilters(const QString &pipeList)
+{
+    QList<FileFilter> out;
+    const QStringList pieces = pipeList.split(u'|');
+    for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
+        FileFilter f;
+        f.text = pieces[i];
+        for (const QString &p : pieces[i + 1].split(u';', Qt::SkipEmptyParts))
+            f.patterns << p.trimmed();
+        out << f;
+    }
+    return out;
+}
+
+QString QtFilterText(const FileFilter &filter)
+{
+    // Qt reads the patterns from the last parentheses of the text.
+    const QString joined = filter.patterns.join(u' ');
+    if (filter.text.endsWith(u'(' + joined + u')'))
+        return filter.text;
+    return filter.text + QStringLiteral(" (") + joined + u')';
+}
+
+namespace {
+
+class DialogPrompter : public Prompter {
+public:
+    QMessageBox::StandardButton Message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                        const QString &text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override
+    {
+        QMessageBox box(icon, title, text, buttons, parent);
+        if (defaultButton != QMessageBox::NoButton)
+            box.setDefaultButton(defaultButton);
+        const int result = box.exec();
+        const auto pressed = static_cast<QMessageBox::StandardButton>(result);
+        return buttons.testFlag(pressed) ? pressed : QMessageBox::NoButton;
+    }
+
+    FileDialogAnswer OpenFileName(QWidget *parent, const FileDialogOptions &options) override
+    {
+        return Run(parent, options, QFileDialog::AcceptOpen);
+    }
+
+    FileDialogAnswer SaveFileName(QWidget *parent, const FileDialogOptions &options) override
+    {
+        return Run(parent, options, QFileDialog::AcceptSave);
+    }
+
+private:
+    static FileDialogAnswer Run(QWidget *parent, const FileDialogOptions &options, QFileDialog::AcceptMode mode)
+    {
+        QFileDialog dialog(parent, options.title, options.directory);
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        QStringList names;
+        for (const FileFilter &f : options.filters)
+            names << QtFilterText(f);
+        if (!names.isEmpty()) {
+            dialog.setNameFilters(names);
+            const int index = qBound(1, options.filterIndex, int(names.size()));
+            dialog.selectNameFilter(names[index - 1]);
+        }
+        if (!options.defaultSuffix.isEmpty())
+            dialog.setDefaultSuffix(options.defaultSuffix.startsWith(u'.') ? options.defaultSuffix.mid(1)
+                                                                           : options.defaultSuffix);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
+        if (!options.fileName.isEmpty())
+            dialog.selectFile(options.fileName);
+        FileDialogAnswer answer;
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return answer;
+        answer.accepted = true;
+        answer.fileName = dialog.selectedFiles().constFirst();
+        answer.filterIndex = std::max<int>(1, int(names.indexOf(dialog.selectedNameFilter())) + 1);
+        return answer;
+    }
+};
+
+DialogPrompter g_dialogPrompter;
+Prompter *g_prompter = nullptr;
+
+} // namespace
+
+Prompter &Prompts()
+{
+    return g_prompter ? *g_prompter : g_dialogPrompter;
+}
+
+void SetPrompter(Prompter *prompter)
+{
+    g_prompter = prompter;
+}
+
+QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton)
+{
+    QString title = QApplication::applicationDisplayName();
+    if (title.isEmpty())
+        title = QApplication::applicationName();
+    return Prompts().Message(parent, icon, title, text, buttons, defaultButton);
+}
+
+void ShowMessage(QWidget *parent, const QString &text)
+{
+    ShowMessageBox(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+ScriptedPrompter::ScriptedPrompter() : FPrevious(g_prompter)
+{
+    SetPrompter(this);
+}
+
+ScriptedPrompter::~ScriptedPrompter()
+{
+    if (g_prompter == this)
+        SetPrompter(FPrevious);
+}
+
+QMessageBox::StandardButton ScriptedPrompter::Message(QWidget *, QMessageBox::Icon icon, const QString &title,
+                                                      const QString &text, QMessageBox::StandardButtons buttons,
+                                                      QMessageBox::StandardButton)
+{
+    Question q;
+    q.kind = Kind::Message;
+    q.icon = icon;
+    q.title = title;
+    q.text = text;
+    q.buttons = buttons;
+    asked << q;
+    return messageAnswers.isEmpty() ? QMessageBox::NoButton : messageAnswers.takeFirst();
+}
+
+FileDialogAnswer ScriptedPrompter::OpenFileName(QWidget *, const FileDialogOptions &options)
+{
+    Question q;
+    q.kind = Kind::OpenFile;
+    q.title = options.title;
+    q.options = options;
+    asked << q;
+    return fileAnswers.isEmpty() ? FileDialogAnswer{} : fileAnswers.takeFirst();
+}
+
+FileDialogAnswer ScriptedPrompter::SaveFileName(QWidget *, const FileDialogOptions &options)
+{
+    Question q;
+    q.kind = Kind::SaveFile;
+    q.title = options.title;
+    q.options = options;
+    asked << q;
+    return fileAnswers.isEmpty() ? FileDialogAnswer{} : fileAnswers.takeFirst();
+}
