@@ -1,6 +1,6 @@
 #include "platform/screenscale.h"
 
-#include <QtGlobal>
+#include <QString>
 #include <gtest/gtest.h>
 
 // The 144-dpi run sets QUANDRELITE_EXPECT_DPI, so a screen set-up that stopped working fails
