@@ -1,15 +1,22 @@
 // Quandrelite: traverse computation and adjustment for surveyors.
+#include "ui/programbody.h"
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include <cstdio>
+#include <exception>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quandrelite"));
     QApplication::setApplicationVersion(QStringLiteral(QUANDRELITE_VERSION));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quandrelite"));
-    window.resize(1024, 720);
-    window.show();
-    return app.exec();
+    int rc = 1;
+    try {
+        InitializeUnits();
+        rc = RunProgramBody();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "Quandrelite: %s\n", e.what());
+    }
+    FinalizeUnits();
+    return rc;
 }

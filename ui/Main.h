@@ -1,0 +1,248 @@
+// The program's document window: the input grid, the result worksheet, the menu, the tool bar
+// and the status bar, and the state of the one traverse it holds.
+#pragma once
+
+#include "engine/datamanager.h"
+#include "platform/dialogs.h"
+#include "ui/toolimages.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QProgressBar;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class TCalcMemoBox;
+class TProgressBar3D;
+class TfrmMain;
+
+// The application's title: window captions and message boxes use it.
+inline const QString ApplicationTitle = QStringLiteral("Quandrelite");
+
+// The status bar with three panels that the main window paints itself.
+class TMainStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit TMainStatusBar(TfrmMain *owner);
+
+    struct Panel {
+        QString Text;
+        int Width = 50;
+    };
+    std::array<Panel, 3> Panels;
+    // The panel's rectangle in the status bar (panels lie side by side from the left).
+    QRect PanelRect(int index) const;
+    void SetPanelText(int index, const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TfrmMain *FOwner;
+};
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // --- controls ---
+    QMenuBar *mnuMain = nullptr;
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFileNew = nullptr;
+    QAction *mnuFileOpen = nullptr;
+    QAction *MenuItem1 = nullptr;
+    QAction *mnuFileSave = nullptr;
+    QAction *mnuFiveSaveAs = nullptr;
+    QAction *MenuItem2 = nullptr;
+    QMenu *mnuFileRecent = nullptr;
+    QAction *MenuItem3 = nullptr;
+    QAction *mnuFileExit = nullptr;
+    QMenu *mnuEdit = nullptr;
+    QAction *mnuEditCut = nullptr;
+    QAction *mnuEditCopy = nullptr;
+    QAction *mnuEditPaste = nullptr;
+    QMenu *mnuProject = nullptr;
+    QAction *mnuProjectInfo = nullptr;
+    QAction *mnuProjectUTM = nullptr;
+    QAction *N6 = nullptr;
+    QAction *mnuProjectCalc = nullptr;
+    QAction *mnuProjectProjectInfo = nullptr;
+    QAction *mnuProjectCalcResult = nullptr;
+    QAction *N8 = nullptr;
+    QAction *mnuProjectViewPlot = nullptr;
+    QAction *N9 = nullptr;
+    QAction *mnuProjectLinkExcel = nullptr;
+    QAction *mnuSaveAsSpreadSheet = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHelpAbout = nullptr;
+
+    QToolBar *tlbMain = nullptr;
+    QToolButton *tbtMainNew = nullptr;
+    QToolButton *tbtMainOpen = nullptr;
+    QToolButton *tbtMainSave = nullptr;
+    QAction *ToolButton1 = nullptr;
+    QToolButton *tbtMainInfo = nullptr;
+    QAction *ToolButton2 = nullptr;
+    QToolButton *tbtUTM = nullptr;
+    QToolButton *tbtMainCalc = nullptr;
+    QToolButton *tbtMemo = nullptr;
+    QToolButton *tbtSummary = nullptr;
+    QToolButton *tbtViewPlot = nullptr;
+    QAction *ToolButton4 = nullptr;
+    QAction *ToolButton6 = nullptr;
+    QToolButton *tbtSavespreadsheet = nullptr;
+
+    TMainStatusBar *StatusBar1 = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QWidget *Panel1 = nullptr;
+    QComboBox *cboOutputFormat = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+
+    FileDialogOptions OpenDialog1;
+    FileDialogOptions SaveAsDialog2;
+    FileDialogOptions SaveDialog;
+
+    TToolImageList imlTool32;
+    TToolImageList imlTool48;
+    TToolImageList imlTool64;
+
+    // --- the document state ---
+    QWidget *InputGrid = nullptr;   // the input grid's place on TabSheet1
+    QWidget *ResultSheet = nullptr; // the result worksheet's place on TabSheet2
+    std::unique_ptr<QStringList> LogLines;
+    std::unique_ptr<TCalcMemoBox> LogBox;
+    QPointer<QProgressBar> StatusProgress;
+    QPointer<TProgressBar3D> Progress3D;
+    TProjectInfo ProjectInfo{};
+    TUTMSettings UTMSettings{};
+    TDatumInfo DatumInfo{};
+    TSummaryResult Summary{};
+    double ProgramVersion = 3.06;
+    double FormatVersion = 2.5;
+    double OpenedFileVersion = 0;
+    QString FileName;
+    QString ShortFileName;
+    bool Modified = false;
+    bool SaveAborted = false;
+    bool Computed = false;
+    int OutputFormat = 0;
+    bool FirstActivate = true;
+
+    // The tool bar's items in the order the tool bar counts them, separators included.
+    QList<QAction *> ToolBarItems() const;
+    // Tool-bar items 8 to 13: the commands on a computation's result.
+    void SetResultButtonsEnabled(bool enabled);
+    // The image list the tool bar shows.
+    const TToolImageList &ToolImages() const { return *FToolImages; }
+
+    // The texts of the status panels (0 first).
+    QString PanelText(int index) const;
+    void SetPanelText(int index, const QString &text);
+
+    // The caption forms.
+    QString PlainCaption() const;
+    QString CaptionWithFile(const QString &path) const;
+
+    // Paints one status panel; a panel without text draws nothing.
+    void StatusBar1DrawPanel(QPainter &canvas, int index, const QRect &rect);
+
+public slots:
+    void FormResize();
+    void FormActivate();
+
+    void GridChanged();
+    void ComputationLog(const QString &text);
+
+    // Hints of the tool buttons, put into the second status panel.
+    void tbtMainNewMouseMove();
+    void tbtMainOpenMouseMove();
+    void tbtMainSaveMouseMove();
+    void tbtMainInfoMouseMove();
+    void tbtUTMMouseMove();
+    void tbtMainCalcMouseMove();
+    void tbtMemoMouseMove();
+    void tbtSummaryMouseMove();
+    void tbtViewPlotMouseMove();
+    void tbtSavespreadsheetMouseMove();
+    void tbtPrintMouseMove();
+    void tbtPrintPreviewMouseMove();
+    void tbtLinkExcelMouseMove();
+
+    // Commands.
+    void NewFile();
+    void tbtMainNewClick();
+    void tbtMainOpenClick();
+    void tbtMainSaveClick();
+    void mnuFileSaveAsClick();
+    void mnuFileExitClick();
+    void tbtMainInfoClick();
+    void tbtUTMClick();
+    void tbtMainCalcClick();
+    void tbtMemoClick();
+    void tbtSummaryClick();
+    void tbtViewPlotClick();
+    void tbtSavespreadsheetClick();
+    void mnuSaveAsSpreadSheetClick();
+    void tbtLinkExcelClick();
+    void cboOutputFormatChange();
+    void mnuHelpAboutClick();
+    void mnuFilePrintPreviewClick();
+    void tbtPrintPreviewClick();
+    void mnuFilePrinterSetupClick();
+    void tbtPrintClick();
+    void OpenFromCommandLine(const QString &path);
+
+    // Menu items: each calls the command above.
+    void mnuFileClick();
+    void mnuFileNewClick();
+    void mnuFileOpenClick();
+    void mnuFileSaveClick();
+    void mnuEditCutClick();
+    void mnuEditCopyClick();
+    void mnuEditPasteClick();
+    void mnuEditDeleteClick();
+    void mnuProjectInfoClick();
+    void mnuProjectUTMClick();
+    void mnuProjectCalcClick();
+    void mnuProjectProjectInfoClick();
+    void mnuProjectCalcResultClick();
+    void mnuProjectViewPlotClick();
+    void mnuProjectLinkExcelClick();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FormCreate();
+    void BuildMenu();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void BuildPages();
+    QToolButton *AddToolButton(int image, const QString &hint, void (TfrmMain::*click)(),
+                               void (TfrmMain::*hover)());
+    // Commands that are not in this build yet say so.
+    void NotBuiltYet(const QString &command);
+
+    const TToolImageList *FToolImages = nullptr;
+    QList<QAction *> FToolBarItems;
+    QHash<QObject *, void (TfrmMain::*)()> FHoverHandlers;
+};
+
+// The application's main window, created by the program body.
+extern QPointer<TfrmMain> frmMain;

@@ -1,0 +1,59 @@
+#include "ui/programbody.h"
+
+#include "platform/theme.h"
+#include "ui/Main.h"
+#include "ui/appsettings.h"
+
+#include <QApplication>
+#include <QIcon>
+
+// Outside any namespace, as the resource initialiser needs.
+static void RegisterProgramImages()
+{
+    Q_INIT_RESOURCE(programimages);
+}
+
+void InitializeUnits()
+{
+    CreateAppConfig();
+    RegisterProgramImages();
+}
+
+void FinalizeUnits()
+{
+    FreeAppConfig();
+}
+
+void PrepareApplication(bool dark)
+{
+    ApplyForcedTheme(dark);
+    QApplication::setApplicationName(ApplicationTitle);
+    QApplication::setApplicationDisplayName(ApplicationTitle);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quandrelite-64X64")));
+    QApplication::processEvents();
+}
+
+void CreateForms()
+{
+    if (!frmMain) {
+        frmMain = new TfrmMain;
+        frmMain->setAttribute(Qt::WA_DeleteOnClose);
+    }
+}
+
+void FreeForms()
+{
+    delete frmMain;
+}
+
+int RunProgramBody()
+{
+    PrepareApplication(IsDarkThemeActive());
+    CreateForms();
+    frmMain->show();
+    // Without a window manager (a bare X server) a shown window is not activated by itself.
+    frmMain->activateWindow();
+    const int rc = QApplication::exec();
+    FreeForms();
+    return rc;
+}
