@@ -1,0 +1,386 @@
+#include "platform/dialogs.h"
+#include "platform/screenscale.h"
+#include "ui/Main.h"
+#include "ui/logwindow.h"
+#include "ui/programbody.h"
+#include "ui/progressbar3d.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's windows as the program body makes them, freed at the end of each test.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrepareApplication(false);
+        CreateForms();
+        ASSERT_TRUE(frmMain);
+        w = frmMain;
+    }
+    void TearDown() override { FreeForms(); }
+
+    TfrmMain *w = nullptr;
+};
+
+void Hover(QWidget *button)
+{
+    const QPointF at(button->width() / 2.0, button->height() / 2.0);
+    QMouseEvent move(QEvent::MouseMove, at, button->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &move);
+}
+
+void Leave(QWidget *button)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+}
+
+} // namespace
+
+TEST(ProgramBody, StartsLightOrDarkAsAsked)
+{
+    for (bool dark : {false, true}) {
+        PrepareApplication(dark);
+        CreateForms();
+        ASSERT_TRUE(frmMain);
+        EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+        const int windowLightness = frmMain->palette().color(QPalette::Window).lightness();
+        if (dark)
+            EXPECT_LT(windowLightness, 100);
+        else
+            EXPECT_GT(windowLightness, 180);
+        EXPECT_EQ(QApplication::applicationName(), "Quandrelite");
+        EXPECT_EQ(frmMain->windowTitle(), "Quandrelite V3.06");
+        frmMain->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(frmMain->isVisible());
+        FreeForms();
+        EXPECT_FALSE(frmMain);
+    }
+    PrepareApplication(false);
+}
+
+TEST_F(MainWindowTest, StateAndControlsAtStart)
+{
+    EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06");
+    EXPECT_EQ(w->PlainCaption(), "Quandrelite V3.06");
+    EXPECT_EQ(w->CaptionWithFile("/data/loop.trv"), "Quandrelite V3.06 - /data/loop.trv");
+    EXPECT_DOUBLE_EQ(w->ProgramVersion, 3.06);
+    EXPECT_DOUBLE_EQ(w->FormatVersion, 2.5);
+    EXPECT_DOUBLE_EQ(w->OpenedFileVersion, 0);
+    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->SaveAborted);
+    EXPECT_FALSE(w->Computed);
+    EXPECT_TRUE(w->FirstActivate);
+    EXPECT_TRUE(w->FileName.isEmpty());
+    EXPECT_EQ(w->OutputFormat, 0);
+
+    ASSERT_EQ(w->PageControl1->count(), 2);
+    EXPECT_EQ(w->PageControl1->tabText(0), "Input table");
+    EXPECT_EQ(w->PageControl1->tabText(1), "Computation table");
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet1);
+    EXPECT_EQ(w->TabSheet1->font().pointSize(), 24);
+    EXPECT_EQ(w->PageControl1->font().pointSize(), 10);
+    EXPECT_EQ(w->InputGrid->parentWidget(), w->TabSheet1);
+    EXPECT_EQ(w->ResultSheet->parentWidget(), w->TabSheet2);
+
+    ASSERT_EQ(w->cboOutputFormat->count(), 2);
+    EXPECT_EQ(w->cboOutputFormat->itemText(0), "Simple (Portrait)");
+    EXPECT_EQ(w->cboOutputFormat->itemText(1), "Full (Landscape)");
+    EXPECT_EQ(w->cboOutputFormat->currentIndex(), 0);
+
+    ASSERT_TRUE(w->Progress3D);
+    EXPECT_FALSE(w->Progress3D->isVisibleTo(w));
+    EXPECT_EQ(w->Progress3D->size(), QSize(400, 35));
+    EXPECT_EQ(w->Progress3D->MaxValue(), 100);
+    ASSERT_TRUE(w->StatusProgress);
+    EXPECT_FALSE(w->StatusProgress->isVisibleTo(w));
+    EXPECT_EQ(w->StatusProgress->geometry(), QRect(5, 0, 50, 15));
+    EXPECT_EQ(w->StatusProgress->maximum(), 100);
+
+    ASSERT_TRUE(w->LogLines);
+    EXPECT_TRUE(w->LogLines->isEmpty());
+    ASSERT_TRUE(w->LogBox);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(w->PanelText(i).isEmpty()) << i;
+    EXPECT_EQ(w->StatusBar1->Panels[0].Width, 1000);
+    EXPECT_EQ(w->StatusBar1->Panels[1].Width, 1050);
+    EXPECT_EQ(w->StatusBar1->Panels[2].Width, 50);
+}
+
+TEST_F(MainWindowTest, ToolBarOrderTipsAndEnabledState)
+{
+    struct Item { QToolButton *button; int image; const char *tip; bool enabled; };
+    const Item items[] = {
+        {w->tbtMainNew, 0, "Create new traverse file", true},
+        {w->tbtMainOpen, 1, "Open traverse file ...", true},
+        {w->tbtMainSave, 2, "Save traverse file", true},
+        {nullptr, -1, "", true},
+        {w->tbtMainInfo, 3, "Edit project information and traverse settings...", true},
+        {nullptr, -1, "", true},
+        {w->tbtUTM, 4, "UTM settings...", true},
+        {w->tbtMainCalc, 5, "Calculate traverse...", true},
+        {w->tbtMemo, 6, "View result of traverse computation...", false},
+        {w->tbtSummary, 7, "Check result and error...", false},
+        {w->tbtViewPlot, 8, "Traverse plot...", false},
+        {nullptr, -1, "", false},
+        {nullptr, -1, "", false},
+        {w->tbtSavespreadsheet, 9, "Save to Excel or Libreoffice Calc...", false},
+    };
+    const QList<QAction *> bar = w->ToolBarItems();
+    ASSERT_EQ(bar.size(), 14);
+    for (int i = 0; i < 14; ++i) {
+        const Item &it = items[i];
+        if (!it.button) {
+            EXPECT_TRUE(bar[i]->isSeparator()) << i;
+            EXPECT_EQ(bar[i]->isEnabled(), it.enabled) << i;
+            continue;
+        }
+        EXPECT_EQ(w->tlbMain->widgetForAction(bar[i]), it.button) << i;
+        EXPECT_EQ(it.button->toolTip(), it.tip) << i;
+        EXPECT_EQ(it.button->property("imageIndex").toInt(), it.image) << i;
+        EXPECT_EQ(it.button->isEnabled(), it.enabled) << i;
+        EXPECT_FALSE(it.button->icon().isNull()) << i;
+    }
+    w->SetResultButtonsEnabled(true);
+    EXPECT_TRUE(w->tbtMemo->isEnabled());
+    EXPECT_TRUE(w->tbtSavespreadsheet->isEnabled());
+}
+
+TEST_F(MainWindowTest, HoverHintsStayUntilTheNextOne)
+{
+    struct Case { QToolButton *button; const char *hint; } cases[] = {
+        {w->tbtMainNew, "New traverse file"},
+        {w->tbtMainOpen, "Open traverse file..."},
+        {w->tbtMainSave, "Save traverse file..."},
+        {w->tbtMainInfo, "Edit Traverse Data: Project Name, Survey Date, Starting and Closing Stations"},
+        {w->tbtUTM, "Config UTM Projection"},
+        {w->tbtMainCalc, "Calculate and Adjust Traverse Data (Note: Minimum of 5 stations required)"},
+        {w->tbtMemo, "Review Previous Traverse Calculation Records"},
+        {w->tbtSummary, "Verify calculation results against tolerance limits"},
+        {w->tbtViewPlot, "Plot Traverse Map"},
+        {w->tbtSavespreadsheet, "Export to Excel, LibreOffice Calc"},
+    };
+    w->show();
+    for (const Case &c : cases) {
+        Hover(c.button);
+        EXPECT_EQ(w->PanelText(1), QString::fromUtf8(c.hint));
+        Leave(c.button);
+        EXPECT_EQ(w->PanelText(1), QString::fromUtf8(c.hint)) << "the hint stays after the mouse has left";
+        EXPECT_TRUE(w->PanelText(0).isEmpty());
+        EXPECT_TRUE(w->PanelText(2).isEmpty());
+    }
+    w->tbtPrintMouseMove();
+    EXPECT_EQ(w->PanelText(1), QString::fromUtf8("ตั้งค่าเครื่องพิมพ์"));
+    w->tbtPrintPreviewMouseMove();
+    EXPECT_EQ(w->PanelText(1), QString::fromUtf8("ตรวจดูผลลัพธ์ก่อนจัดพิมพ์"));
+    w->tbtLinkExcelMouseMove();
+    EXPECT_EQ(w->PanelText(1),
+              QString::fromUtf8("เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล"));
+}
+
+TEST_F(MainWindowTest, MenuCaptionsAndShortcuts)
+{
+    struct Item { QAction *action; const char *caption; const char *shortcut; } items[] = {
+        {w->mnuFileNew, "New", "Ctrl+N"},
+        {w->mnuFileOpen, "Open...", "Ctrl+O"},
+        {w->mnuFileSave, "Save", "Ctrl+S"},
+        {w->mnuFiveSaveAs, "Save As...", "Ctrl+Alt+S"},
+        {w->mnuFileExit, "E&xit", ""},
+        {w->mnuEditCut, "Cut", "Ctrl+X"},
+        {w->mnuEditCopy, "Copy", "Ctrl+C"},
+        {w->mnuEditPaste, "Paste", "Ctrl+V"},
+        {w->mnuProjectInfo, "Project Information ...", ""},
+        {w->mnuProjectUTM, "UTM settings...", ""},
+        {w->mnuProjectCalc, "Compute ...", ""},
+        {w->mnuProjectProjectInfo, "Computation log ...", ""},
+        {w->mnuProjectCalcResult, "Computation result ...", ""},
+        {w->mnuProjectViewPlot, "Traverse plot ...", ""},
+        {w->mnuProjectLinkExcel, "Send result to Microsoft Excel ...", ""},
+        {w->mnuSaveAsSpreadSheet, "Save result to spreadsheet...", ""},
+        {w->mnuHelpAbout, "About ...", ""},
+    };
+    for (const Item &it : items) {
+        ASSERT_TRUE(it.action);
+        EXPECT_EQ(it.action->text(), it.caption);
+        EXPECT_EQ(it.action->shortcut(), QKeySequence(QString::fromLatin1(it.shortcut))) << it.caption;
+        EXPECT_TRUE(it.action->isEnabled()) << it.caption;
+    }
+    const QList<QAction *> menus = w->mnuMain->actions();
+    ASSERT_EQ(menus.size(), 4);
+    EXPECT_EQ(menus[0]->text(), "&File");
+    EXPECT_EQ(menus[1]->text(), "&Edit");
+    EXPECT_EQ(menus[2]->text(), "&Traverse");
+    EXPECT_EQ(menus[3]->text(), "&Help");
+    // File: New, Open, -, Save, Save As, -, Recent, -, Exit.
+    const QList<QAction *> file = w->mnuFile->actions();
+    ASSERT_EQ(file.size(), 9);
+    EXPECT_TRUE(file[2]->isSeparator());
+    EXPECT_EQ(file[6]->menu(), w->mnuFileRecent);
+    EXPECT_EQ(file[6]->text(), "Recent");
+    EXPECT_EQ(w->mnuProject->actions().size(), 11);
+}
+
+TEST_F(MainWindowTest, StatusPanelsPaintOnlyWithTextAndTheThirdCarriesTheProgressBar)
+{
+    w->show();
+    QApplication::processEvents();
+    auto pixel = [&](int panel) {
+        const QImage img = w->StatusBar1->grab().toImage();
+        const QRect r = w->StatusBar1->PanelRect(panel);
+        return QColor(img.pixel(r.right() - 3, r.center().y()));
+    };
+    const QColor empty = pixel(0);
+    EXPECT_NE(empty, QColor(192, 220, 192));
+    w->SetPanelText(0, "Open file :  a.trv completed");
+    EXPECT_EQ(w->PanelText(0), "Open file :  a.trv completed");
+    EXPECT_EQ(pixel(0), QColor(192, 220, 192));
+
+    // The progress bar keeps its first place until the third panel has a text and is painted.
+    w->StatusBar1->grab();
+    EXPECT_EQ(w->StatusProgress->geometry(), QRect(5, 0, 50, 15));
+    w->SetPanelText(2, "Saved by: Quandrelite");
+    w->StatusBar1->grab();
+    const QRect third = w->StatusBar1->PanelRect(2).adjusted(1, 1, -1, -1);
+    EXPECT_EQ(w->StatusProgress->geometry(), QRect(third.left(), third.top(), third.width() - 5, third.height()));
+}
+
+TEST_F(MainWindowTest, OutputLayoutBoxSitsAtThePageControlsTopRight)
+{
+    w->show();
+    for (const QSize size : {QSize(1030, 595), QSize(800, 500)}) {
+        w->resize(size);
+        QApplication::processEvents();
+        const QRect pc = w->PageControl1->geometry();
+        EXPECT_EQ(w->Panel1->geometry().right(), pc.left() + pc.width() - 4 - 1);
+        EXPECT_EQ(w->Panel1->y(), pc.top() - 1);
+    }
+    w->cboOutputFormat->setCurrentIndex(1);
+    EXPECT_EQ(w->OutputFormat, 1);
+    w->cboOutputFormat->setCurrentIndex(0);
+    EXPECT_EQ(w->OutputFormat, 0);
+}
+
+TEST_F(MainWindowTest, LogCommandShowsTheLogLines)
+{
+    QString seen = "unset";
+    auto readAndClose = [&] {
+        QTimer::singleShot(0, [&] {
+            if (QApplication::activeModalWidget() == w->LogBox->Form) {
+                seen = w->LogBox->Memo->toPlainText();
+                w->LogBox->OKButton->click();
+            }
+        });
+    };
+    readAndClose();
+    w->mnuProjectProjectInfo->trigger();
+    EXPECT_EQ(seen, "") << "an empty log before the first computation";
+    w->ComputationLog("Preparing data to compute traverse...");
+    readAndClose();
+    w->tbtMemoClick();
+    EXPECT_EQ(seen, "Preparing data to compute traverse...");
+}
+
+TEST_F(MainWindowTest, CommandsNotInThisBuildSaySo)
+{
+    ScriptedPrompter prompts;
+    QAction *commands[] = {w->mnuFileNew, w->mnuFileOpen, w->mnuFileSave, w->mnuFiveSaveAs, w->mnuProjectInfo,
+                           w->mnuProjectUTM, w->mnuProjectCalc, w->mnuProjectCalcResult, w->mnuProjectViewPlot,
+                           w->mnuProjectLinkExcel, w->mnuSaveAsSpreadSheet, w->mnuHelpAbout};
+    for (QAction *a : commands)
+        a->trigger();
+    ASSERT_EQ(prompts.asked.size(), int(std::size(commands)));
+    for (const auto &q : prompts.asked) {
+        EXPECT_EQ(q.icon, QMessageBox::Information);
+        EXPECT_TRUE(q.text.contains("not available")) << q.text.toStdString();
+    }
+    // The Edit items do nothing.
+    prompts.asked.clear();
+    for (QAction *a : {w->mnuEditCut, w->mnuEditCopy, w->mnuEditPaste})
+        a->trigger();
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+TEST_F(MainWindowTest, GridChangesMarkTheDocumentAndExitClosesTheWindow)
+{
+    w->GridChanged();
+    EXPECT_TRUE(w->Modified);
+    w->show();
+    QApplication::processEvents();
+    w->mnuFileExit->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(frmMain && frmMain->isVisible());
+}
+
+TEST(ToolImages, SizeFollowsTheScreenScale)
+{
+    struct Case { double scale; int size; } cases[] = {
+        {1.0, 32}, {1.25, 32}, {1.5, 32}, {1.51, 49}, {2.0, 49}, {2.01, 65}, {3.0, 65}, {3.5, 65}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ToolImageSizeForScale(c.scale), c.size) << c.scale;
+    for (int size : {32, 49, 65}) {
+        const TToolImageList list = MakeToolImageList(size);
+        ASSERT_EQ(list.Images.size(), 10);
+        for (const QPixmap &pm : list.Images) {
+            EXPECT_EQ(pm.size(), QSize(size, size));
+            const QImage img = pm.toImage();
+            EXPECT_EQ(qAlpha(img.pixel(size / 2, size / 2)) > 0 || qAlpha(img.pixel(size / 3, size / 2)) > 0, true)
+                << "something is drawn in the middle";
+        }
+    }
+}
+
+namespace {
+
+// The window's own choice at the screen the test runs on.
+void ExpectToolBarImages(int imageSize, int buttonSize)
+{
+    PrepareApplication(false);
+    CreateForms();
+    ASSERT_TRUE(frmMain);
+    EXPECT_EQ(frmMain->ToolImages().Size, imageSize);
+    EXPECT_EQ(frmMain->tlbMain->iconSize(), QSize(imageSize, imageSize));
+    EXPECT_EQ(frmMain->tbtMainNew->size(), QSize(buttonSize, buttonSize));
+    EXPECT_EQ(frmMain->tbtMainNew->iconSize(), QSize(imageSize, imageSize));
+    FreeForms();
+}
+
+} // namespace
+
+TEST(ToolBarImages, At96Dpi)
+{
+    if (ScreenScaleFactor() != 1.0)
+        GTEST_SKIP() << "needs a 96-dpi screen";
+    ExpectToolBarImages(32, 43);
+}
+
+TEST(ToolBarImages, At144Dpi)
+{
+    if (ScreenScaleFactor() != 1.5)
+        GTEST_SKIP() << "needs a 144-dpi screen (the offscreen-144dpi run)";
+    ExpectToolBarImages(32, 65);
+}
+
+TEST(ToolBarImages, At288Dpi)
+{
+    if (ScreenScaleFactor() != 3.0)
+        GTEST_SKIP() << "needs a 288-dpi screen (the offscreen-288dpi run)";
+    ExpectToolBarImages(65, 129);
+}
