@@ -1,6 +1,8 @@
 #include "ui/Main.h"
 
 #include "platform/screenscale.h"
+#include "output/printoutspreadsheet.h"
+#include "ui/TravGrid.h"
 #include "ui/logwindow.h"
 #include "ui/progressbar3d.h"
 
@@ -11,12 +13,12 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
@@ -36,16 +38,6 @@ const QColor Panel3Brush(243, 243, 173);
 QString VersionText(double version)
 {
     return QString::number(version, 'f', 2);
-}
-
-// A place holder shown where a component of a later build step goes.
-QWidget *Placeholder(QWidget *parent, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setAutoFillBackground(true);
-    label->setBackgroundRole(QPalette::Base);
-    return label;
 }
 
 } // namespace
@@ -366,16 +358,25 @@ void TfrmMain::FormCreate()
     Panel1->setFixedSize(cboOutputFormat->sizeHint());
 
     // 6.-7. The input grid and the result worksheet, each filling its tab.
-    auto *grid = new QVBoxLayout(TabSheet1);
-    grid->setContentsMargins(0, 0, 0, 0);
-    InputGrid = Placeholder(TabSheet1, QStringLiteral("Input grid"));
+    auto *gridLayout = new QVBoxLayout(TabSheet1);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    InputGrid = new TTravGrid(TabSheet1);
     InputGrid->setObjectName(QStringLiteral("InputGrid"));
-    grid->addWidget(InputGrid);
-    auto *sheet = new QVBoxLayout(TabSheet2);
-    sheet->setContentsMargins(0, 0, 0, 0);
-    ResultSheet = Placeholder(TabSheet2, QStringLiteral("Result worksheet"));
+    InputGrid->SetShowHeaders(false);
+    gridLayout->addWidget(InputGrid);
+    InputGrid->BeginUpdate();
+    InputGrid->InitSheet();
+    InputGrid->EndUpdate();
+    InputGrid->OnGridChanged = [this](QObject *) { GridChanged(); };
+
+    auto *sheetLayout = new QVBoxLayout(TabSheet2);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    ResultSheet = new TPrintOutSpreadSheet(TabSheet2);
     ResultSheet->setObjectName(QStringLiteral("ResultSheet"));
-    sheet->addWidget(ResultSheet);
+    ResultSheet->SetColCount(16);
+    ResultSheet->SetRowCount(500);
+    sheetLayout->addWidget(ResultSheet);
+    ResultSheet->OutputMode = 0;
 
     // 8. Tab captions; the input table in front.
     QFont sheetFont = TabSheet1->font();
@@ -508,6 +509,23 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *e)
         break;
     }
     return QMainWindow::eventFilter(watched, e);
+}
+
+void TfrmMain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    // The grids chose their current cells while they had no size yet, which scrolled them
+    // away from the first row and column; now that they are laid out they start at the top left.
+    if (!FShownOnce) {
+        FShownOnce = true;
+        for (QAbstractScrollArea *grid : {static_cast<QAbstractScrollArea *>(InputGrid),
+                                          static_cast<QAbstractScrollArea *>(ResultSheet)}) {
+            if (!grid)
+                continue;
+            grid->horizontalScrollBar()->setValue(0);
+            grid->verticalScrollBar()->setValue(0);
+        }
+    }
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *e)

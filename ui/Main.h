@@ -23,6 +23,8 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class TCalcMemoBox;
+class TPrintOutSpreadSheet;
+class TTravGrid;
 class TProgressBar3D;
 class TfrmMain;
 
@@ -121,8 +123,8 @@ public:
     TToolImageList imlTool64;
 
     // --- the document state ---
-    QWidget *InputGrid = nullptr;   // the input grid's place on TabSheet1
-    QWidget *ResultSheet = nullptr; // the result worksheet's place on TabSheet2
+    TTravGrid *InputGrid = nullptr;             // the input grid on TabSheet1
+    TPrintOutSpreadSheet *ResultSheet = nullptr; // the result worksheet on TabSheet2
     std::unique_ptr<QStringList> LogLines;
     std::unique_ptr<TCalcMemoBox> LogBox;
     QPointer<QProgressBar> StatusProgress;
@@ -227,6 +229,7 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void FormCreate();
@@ -240,6 +243,7 @@ private:
     void NotBuiltYet(const QString &command);
 
     const TToolImageList *FToolImages = nullptr;
+    bool FShownOnce = false;
     QList<QAction *> FToolBarItems;
     QHash<QObject *, void (TfrmMain::*)()> FHoverHandlers;
 };

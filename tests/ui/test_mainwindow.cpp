@@ -1,6 +1,8 @@
 #include "platform/dialogs.h"
 #include "platform/screenscale.h"
+#include "output/printoutspreadsheet.h"
 #include "ui/Main.h"
+#include "ui/TravGrid.h"
 #include "ui/logwindow.h"
 #include "ui/programbody.h"
 #include "ui/progressbar3d.h"
@@ -70,6 +72,8 @@ TEST(ProgramBody, StartsLightOrDarkAsAsked)
         frmMain->show();
         QApplication::processEvents();
         EXPECT_TRUE(frmMain->isVisible());
+        EXPECT_EQ(frmMain->InputGrid->rowAt(0), 0) << "the titles are in view";
+        EXPECT_EQ(frmMain->InputGrid->columnAt(0), 0);
         FreeForms();
         EXPECT_FALSE(frmMain);
     }
@@ -97,8 +101,16 @@ TEST_F(MainWindowTest, StateAndControlsAtStart)
     EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet1);
     EXPECT_EQ(w->TabSheet1->font().pointSize(), 24);
     EXPECT_EQ(w->PageControl1->font().pointSize(), 10);
+    ASSERT_TRUE(w->InputGrid);
     EXPECT_EQ(w->InputGrid->parentWidget(), w->TabSheet1);
+    EXPECT_FALSE(w->InputGrid->ShowHeaders());
+    EXPECT_FALSE(w->InputGrid->IsUpdating());
+    EXPECT_EQ(w->InputGrid->CellDisplayText(0, 1), "Station") << "the sheet is laid out";
+    ASSERT_TRUE(w->ResultSheet);
     EXPECT_EQ(w->ResultSheet->parentWidget(), w->TabSheet2);
+    EXPECT_EQ(w->ResultSheet->ColCount(), 16);
+    EXPECT_EQ(w->ResultSheet->RowCount(), 500);
+    EXPECT_EQ(w->ResultSheet->OutputMode, 0);
 
     ASSERT_EQ(w->cboOutputFormat->count(), 2);
     EXPECT_EQ(w->cboOutputFormat->itemText(0), "Simple (Portrait)");
@@ -320,7 +332,8 @@ TEST_F(MainWindowTest, CommandsNotInThisBuildSaySo)
 
 TEST_F(MainWindowTest, GridChangesMarkTheDocumentAndExitClosesTheWindow)
 {
-    w->GridChanged();
+    ASSERT_TRUE(w->InputGrid->OnGridChanged);
+    w->InputGrid->OnGridChanged(w->InputGrid);
     EXPECT_TRUE(w->Modified);
     w->show();
     QApplication::processEvents();
