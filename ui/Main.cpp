@@ -343,8 +343,20 @@ void TfrmMain::FormCreate()
 
     // 2. The recent-files list comes with the file commands.
 
-    // 3.-4. Document state.
+    // 3.-4. Document state and the header of saved files.
     FirstActivate = true;
+    Header = MakeFileHeader();
+    SetShortString(Header.CompanyName, QUANDRELITE_COMPANY_NAME);
+    SetShortString(Header.FileDescription, QUANDRELITE_FILE_DESCRIPTION);
+    SetShortString(Header.FileVersion, "3.06");
+    SetShortString(Header.InternalName, "Quandrelite");
+    SetShortString(Header.LegalCopyright, TraverseLegalCopyright);
+    SetShortString(Header.LegalTrademarks, "Darezored & Quandrelite");
+    SetShortString(Header.OriginalFilename, "");
+    SetShortString(Header.ProductName, TraverseProductName);
+    SetShortString(Header.ProductVersion, "");
+    SetShortString(Header.Comments, "Quandrelite for Civil/Surveyor");
+    OpenedHeader = MakeFileHeader();
     ProgramVersion = 3.06;
     FormatVersion = 2.5;
     Modified = false;
@@ -385,6 +397,9 @@ void TfrmMain::FormCreate()
     PageControl1->setTabText(0, QStringLiteral("Input table"));
     PageControl1->setTabText(1, QStringLiteral("Computation table"));
     PageControl1->setCurrentWidget(TabSheet1);
+
+    // 9. The computation.
+    Computation = NewComputation();
 
     // 10. Log lines and log window.
     LogLines = std::make_unique<QStringList>();
@@ -557,10 +572,19 @@ void TfrmMain::GridChanged()
     Modified = true;
 }
 
-void TfrmMain::ComputationLog(const QString &text)
+void TfrmMain::ComputationLog(TComputation &, std::string &text)
 {
     if (LogLines)
-        LogLines->append(text);
+        LogLines->append(QString::fromStdString(text));
+}
+
+std::unique_ptr<TComputation> TfrmMain::NewComputation() const
+{
+    auto computation = std::make_unique<TComputation>();
+    computation->OutputFormat = OutputFormat;
+    TfrmMain *self = const_cast<TfrmMain *>(this);
+    computation->OnLog = [self](TComputation &sender, std::string &line) { self->ComputationLog(sender, line); };
+    return computation;
 }
 
 // --- hints ---

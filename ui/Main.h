@@ -2,6 +2,8 @@
 // and the status bar, and the state of the one traverse it holds.
 #pragma once
 
+#include "engine/blockfile.h"
+#include "engine/computation.h"
 #include "engine/datamanager.h"
 #include "platform/dialogs.h"
 #include "ui/toolimages.h"
@@ -125,10 +127,17 @@ public:
     // --- the document state ---
     TTravGrid *InputGrid = nullptr;             // the input grid on TabSheet1
     TPrintOutSpreadSheet *ResultSheet = nullptr; // the result worksheet on TabSheet2
+    // Exactly one computation exists at any time.
+    std::unique_ptr<TComputation> Computation;
+    const TInputList *InputList = nullptr;                   // the grid's, of the last computation
+    const std::vector<std::string> *OutputLines = nullptr;   // the computation's result lines
+    const TCalcList *CalcList = nullptr;                     // the computation's computed list
     std::unique_ptr<QStringList> LogLines;
     std::unique_ptr<TCalcMemoBox> LogBox;
     QPointer<QProgressBar> StatusProgress;
     QPointer<TProgressBar3D> Progress3D;
+    TFileHeader Header{};       // written at the start of every saved traverse file
+    TFileHeader OpenedHeader{}; // of the last file opened
     TProjectInfo ProjectInfo{};
     TUTMSettings UTMSettings{};
     TDatumInfo DatumInfo{};
@@ -155,6 +164,9 @@ public:
     QString PanelText(int index) const;
     void SetPanelText(int index, const QString &text);
 
+    // A new computation object, reporting to ComputationLog, in the window's output layout.
+    std::unique_ptr<TComputation> NewComputation() const;
+
     // The caption forms.
     QString PlainCaption() const;
     QString CaptionWithFile(const QString &path) const;
@@ -167,7 +179,7 @@ public slots:
     void FormActivate();
 
     void GridChanged();
-    void ComputationLog(const QString &text);
+    void ComputationLog(TComputation &sender, std::string &text);
 
     // Hints of the tool buttons, put into the second status panel.
     void tbtMainNewMouseMove();

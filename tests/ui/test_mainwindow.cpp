@@ -126,6 +126,21 @@ TEST_F(MainWindowTest, StateAndControlsAtStart)
     EXPECT_EQ(w->StatusProgress->geometry(), QRect(5, 0, 50, 15));
     EXPECT_EQ(w->StatusProgress->maximum(), 100);
 
+    ASSERT_TRUE(w->Computation);
+    EXPECT_EQ(w->Computation->OutputFormat, 0);
+    EXPECT_EQ(w->OutputLines, nullptr);
+    EXPECT_EQ(w->CalcList, nullptr);
+    struct Field { const TShortString128 &field; const char *text; } header[] = {
+        {w->Header.FileVersion, "3.06"}, {w->Header.InternalName, "Quandrelite"},
+        {w->Header.LegalTrademarks, "Darezored & Quandrelite"}, {w->Header.OriginalFilename, ""},
+        {w->Header.ProductName, "Quandrelite"}, {w->Header.ProductVersion, ""},
+        {w->Header.Comments, "Quandrelite for Civil/Surveyor"}};
+    for (const Field &f : header)
+        EXPECT_EQ(ShortStringText(f.field), f.text);
+    EXPECT_TRUE(HasTraverseSignature(w->Header));
+    EXPECT_FALSE(ShortStringText(w->Header.CompanyName).empty());
+    EXPECT_FALSE(ShortStringText(w->Header.FileDescription).empty());
+    EXPECT_EQ(w->OpenedHeader, MakeFileHeader());
     ASSERT_TRUE(w->LogLines);
     EXPECT_TRUE(w->LogLines->isEmpty());
     ASSERT_TRUE(w->LogBox);
@@ -290,6 +305,16 @@ TEST_F(MainWindowTest, OutputLayoutBoxSitsAtThePageControlsTopRight)
     EXPECT_EQ(w->OutputFormat, 0);
 }
 
+TEST_F(MainWindowTest, AComputationWritesItsLogIntoTheLogLines)
+{
+    w->Computation = w->NewComputation();
+    TInputList empty;
+    w->Computation->InputList = &empty;
+    w->Computation->Compute();
+    EXPECT_FALSE(w->LogLines->isEmpty());
+    EXPECT_TRUE(w->LogLines->contains("Preparing data to compute traverse...")) << w->LogLines->join('|').toStdString();
+}
+
 TEST_F(MainWindowTest, LogCommandShowsTheLogLines)
 {
     QString seen = "unset";
@@ -304,7 +329,8 @@ TEST_F(MainWindowTest, LogCommandShowsTheLogLines)
     readAndClose();
     w->mnuProjectProjectInfo->trigger();
     EXPECT_EQ(seen, "") << "an empty log before the first computation";
-    w->ComputationLog("Preparing data to compute traverse...");
+    std::string line = "Preparing data to compute traverse...";
+    w->ComputationLog(*w->Computation, line);
     readAndClose();
     w->tbtMemoClick();
     EXPECT_EQ(seen, "Preparing data to compute traverse...");
