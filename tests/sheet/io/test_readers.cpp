@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
@@ -360,4 +361,25 @@ TEST(ReaderCheck, WikiTableReadByMwparserfromhell)
     }
     EXPECT_EQ(Lines(ValueDifferences(ws, grid, Shown::AsDisplayed)), "");
     EXPECT_EQ(Lines(MergeDifferences(ws, merges)), "");
+}
+
+TEST(ReaderCheck, OdsPackageStartsWithItsStoredMimetype)
+{
+    if (!std::filesystem::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "/usr/bin/python3 is not installed";
+    TempDir dir;
+    const std::string path = dir.File("sheet.ods");
+    ASSERT_TRUE(Write(FileFormat::Ods, MakeFormattedSheet(2), path));
+    std::string out, error;
+    ASSERT_TRUE(RunPython(ScriptPath("ods_package.py"), {path}, out, error)) << error;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
+    EXPECT_EQ(Str(o["first"]), "mimetype");
+    EXPECT_TRUE(o["stored"].toBool());
+    EXPECT_EQ(o["extra"].toInt(), 0);
+    EXPECT_EQ(Str(o["at30"]), "mimetypeapplication/vnd.oasis.opendocument.spreadsheet");
+    EXPECT_TRUE(o["test"].isNull()) << "damaged member " << Str(o["test"]);
+    QStringList names;
+    for (const QJsonValue &v : o["names"].toArray())
+        names << v.toString();
+    EXPECT_EQ(names, QStringList({"mimetype", "META-INF/manifest.xml", "content.xml", "styles.xml"}));
 }
