@@ -270,7 +270,10 @@ TEST(ReaderCheck, XlsxAndOdsReadByLibreOffice)
     ExpectShownValues(ws, converted, Shown::AsDisplayed);
 }
 
-TEST(ReaderCheck, OdsReadByLibreOfficeAndSavedAsXlsx)
+// LibreOffice reads our ods and our xlsx file and saves each as an xlsx file of its own, which
+// openpyxl reads: merges, number formats, fonts, colours, borders, sizes and page layout as
+// LibreOffice understood them.
+TEST(ReaderCheck, XlsxAndOdsReadByLibreOfficeAndSavedAsXlsx)
 {
     if (LibreOfficeProgram().empty())
         GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui)";
@@ -278,20 +281,26 @@ TEST(ReaderCheck, OdsReadByLibreOfficeAndSavedAsXlsx)
         GTEST_SKIP() << "openpyxl is not installed for /usr/bin/python3 (Debian package python3-openpyxl)";
     const Worksheet ws = MakeFormattedSheet();
     TempDir dir;
-    const std::string ods = dir.File("sheet.ods");
-    ASSERT_TRUE(Write(FileFormat::Ods, ws, ods));
+    const std::vector<std::string> files = {dir.File("from-ods.ods"), dir.File("from-xlsx.xlsx")};
+    ASSERT_TRUE(Write(FileFormat::Ods, ws, files[0]));
+    ASSERT_TRUE(Write(FileFormat::Xlsx, ws, files[1]));
     const std::string out = dir.File("xlsx");
     std::filesystem::create_directory(out);
     std::string error;
-    ASSERT_TRUE(ConvertWithLibreOffice({ods}, "xlsx", out, error)) << error;
-    const std::string xlsx = ConvertedPath(ods, out, "xlsx");
+    ASSERT_TRUE(ConvertWithLibreOffice(files, "xlsx", out, error)) << error;
+    std::vector<std::string> converted;
+    for (const std::string &f : files)
+        converted.push_back(ConvertedPath(f, out, "xlsx"));
     QJsonObject dump;
-    ASSERT_TRUE(DumpSheets({xlsx}, dump, error)) << error;
-    const QJsonObject book = dump[QString::fromStdString(xlsx)].toObject();
-    EXPECT_EQ(Str(book["sheet"]), ws.name);
-    EXPECT_EQ(Lines(CellDifferences(ws, book["cells"].toArray(), XlsxFrom::LibreOffice)), "");
-    EXPECT_EQ(Lines(MergeDifferences(ws, book["merges"].toArray())), "");
-    ExpectLayout(ws, book, XlsxFrom::LibreOffice);
+    ASSERT_TRUE(DumpSheets(converted, dump, error)) << error;
+    for (const std::string &path : converted) {
+        SCOPED_TRACE(path);
+        const QJsonObject book = dump[QString::fromStdString(path)].toObject();
+        EXPECT_EQ(Str(book["sheet"]), ws.name);
+        EXPECT_EQ(Lines(CellDifferences(ws, book["cells"].toArray(), XlsxFrom::LibreOffice)), "");
+        EXPECT_EQ(Lines(MergeDifferences(ws, book["merges"].toArray())), "");
+        ExpectLayout(ws, book, XlsxFrom::LibreOffice);
+    }
 }
 
 TEST(ReaderCheck, CsvReadByLibreOffice)
