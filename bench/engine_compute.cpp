@@ -58,7 +58,7 @@ TInputList BuildLargeTraverse(int stations)
         double angle = out - in + 180;
         angle += 1.0 / 3600;
         const bool control = i == 0 || i == middle - 1;
-        station("S" + std::to_string(i + 1), true, angle, control, n[static_cast<std::size_t>(i)],
+        station(std::string("S").append(std::to_string(i + 1)), true, angle, control, n[static_cast<std::size_t>(i)],
                 e[static_cast<std::size_t>(i)], control);
         if (i < middle - 1)
             leg(100 + 0.003 * ((i % 3) - 1), true, false, 0);
@@ -99,5 +99,30 @@ void BM_ComputeLargestTraverse(benchmark::State &state)
     state.counters["result_lines"] = static_cast<double>(resultLines);
 }
 BENCHMARK(BM_ComputeLargestTraverse)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// The share of the result lines: one layout rebuilt from a computed list.
+void BM_BuildOutputOneLayout(benchmark::State &state)
+{
+    const TInputList input = BuildLargeTraverse(999);
+    TComputation c;
+    c.OutputFormat = static_cast<int>(state.range(0));
+    c.UTMSettings.OnUTM = true;
+    c.UTMSettings.UseMeanElevation = true;
+    c.UTMSettings.MeanElevation = 100;
+    c.DatumInfo.SemiMajorAxis = 6378137.0;
+    c.DatumInfo.InvFlattening = 298.257223563;
+    c.InputList = &input;
+    c.Compute();
+    for (auto _ : state) {
+        std::vector<std::string> lines;
+        c.BuildOutput(lines, *c.CalcList);
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+BENCHMARK(BM_BuildOutputOneLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -55,7 +55,8 @@ constexpr Field SimpleLayout[] = {fName,         fObservedAngle,      fAngleCorr
 struct LineWriter {
     bool Closed;
     bool OnUTM;
-    std::vector<char> Scratch;
+    char Stack[8192];
+    std::vector<char> Heap;
 
     static char *Number(char *p, double value, int decimals) { return FormatFixedTo(p, value, decimals); }
 
@@ -115,9 +116,12 @@ struct LineWriter {
     std::string Line(const TCalcStation *st, const TCalcLink *leg, const Field (&layout)[N])
     {
         const std::size_t room = (st != nullptr ? st->Name.size() : 0) + N * (FixedTextRoom + 1) + 2;
-        if (Scratch.size() < room)
-            Scratch.resize(room);
-        char *const begin = Scratch.data();
+        char *begin = Stack;
+        if (room > sizeof Stack) { // only for a very long station name
+            if (Heap.size() < room)
+                Heap.resize(room);
+            begin = Heap.data();
+        }
         char *p = begin;
         bool lastWritten = false;
         for (Field f : layout) {
@@ -137,7 +141,9 @@ struct LineWriter {
 void TComputation::BuildOutput(std::vector<std::string> &lines, const TCalcList &list)
 {
     Log("Building output...");
-    LineWriter writer{OpenTraverse == 0, UTMSettings.OnUTM, {}};
+    LineWriter writer;
+    writer.Closed = OpenTraverse == 0;
+    writer.OnUTM = UTMSettings.OnUTM;
     const bool full = OutputFormat == 1;
     // The computed list's items are known by index; any other list is asked item by item.
     const bool own = &list == CalcList.get() && static_cast<int>(FStations.size()) == list.Count();

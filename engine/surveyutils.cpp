@@ -171,10 +171,8 @@ bool ScaledRounded(double magnitude, int decimals, std::uint64_t &result)
         result = 0;
         return true;
     }
-    u128 q = p >> s;
-    const u128 rest = p & ((static_cast<u128>(1) << s) - 1);
-    if (rest >= (static_cast<u128>(1) << (s - 1)))
-        ++q;
+    // Round half up: add the first dropped bit.
+    const u128 q = ((p >> (s - 1)) + 1) >> 1;
     if (q >= limit)
         return false;
     result = static_cast<std::uint64_t>(q);
@@ -184,17 +182,23 @@ bool ScaledRounded(double magnitude, int decimals, std::uint64_t &result)
 bool ScaledRounded(double, int, std::uint64_t &) { return false; }
 #endif
 
-// Writes v (below 10^8) as exactly eight digits, zero-filled.
+// Writes v (below 10^8) as exactly eight digits, zero-filled: the number is split into
+// lanes of one 64-bit word (two of four digits, four of two, eight of one), each lane
+// divided by a multiply and shift that is exact for the lane's range.
 void Write8(char *dst, std::uint32_t v)
 {
-    static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                    "8081828384858687888990919293949596979899";
-    const std::uint32_t hi = v / 10000, lo = v % 10000;
-    std::memcpy(dst, Pairs + 2 * (hi / 100), 2);
-    std::memcpy(dst + 2, Pairs + 2 * (hi % 100), 2);
-    std::memcpy(dst + 4, Pairs + 2 * (lo / 100), 2);
-    std::memcpy(dst + 6, Pairs + 2 * (lo % 100), 2);
+    std::uint64_t x = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+    const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007FULL;
+    x = hundreds | ((x - hundreds * 100) << 16);
+    const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000FULL;
+    x = tens | ((x - tens * 10) << 8);
+    x += 0x3030303030303030ULL;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(dst, &x, 8);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            dst[i] = static_cast<char>((x >> (8 * i)) & 0xFF);
+    }
 }
 
 // The digits of magnitude x 10^decimals rounded, right-aligned in digits[0..24) and written

@@ -695,3 +695,77 @@ TEST(Computation, NoNumberOutOfRangeReachesAnyOutput)
         check(r);
     }
 }
+
+TEST(Computation, SectionsBetweenControlAzimuthsAndLegsCarriedBeyondTheLast)
+{
+    // Control azimuths (all 90) on legs 1, 3 and 7; none on leg 9; the traverse runs due east
+    // from S0 (0, 0) to S10 (0, 50), both control stations. By hand: section 1 (legs 1-3) has
+    // the angle at S2, observed 2" large: misclosure -2", correction -2". Section 2 (legs 3-7)
+    // has S4 and S6, 4" large together: misclosure -4", -2" each. Beyond leg 7, S8's angle
+    // (1" large) is carried unadjusted: leg 9 on 90 deg 00' 01".
+    TraverseBuilder b;
+    b.Station("S0", {}, Coords{0, 0}, true)
+        .Leg(10, true, 90)
+        .Station("S2", 180 + 2 * Sec)
+        .Leg(10, true, 90)
+        .Station("S4", 180)
+        .Leg(10)
+        .Station("S6", 180 + 4 * Sec)
+        .Leg(10, true, 90)
+        .Station("S8", 180 + Sec)
+        .Leg(10)
+        .Station("S10", {}, Coords{0, 50}, true);
+    CompRun r;
+    r.Compute(b.List);
+    TComputation &c = *r.Comp;
+    ASSERT_TRUE(c.PrepareOK);
+    EXPECT_EQ(c.ControlAzimuthLinks, (TLongintArray{1, 3, 7}));
+    ASSERT_EQ(c.ErrorAngles.size(), 2u);
+    EXPECT_NEAR(c.ErrorAngles[0], -2 * Sec, 1e-12);
+    EXPECT_NEAR(c.ErrorAngles[1], -4 * Sec, 1e-12);
+    EXPECT_NEAR(c.CorrectionAngles[0], -2 * Sec, 1e-12);
+    EXPECT_NEAR(c.CorrectionAngles[1], -2 * Sec, 1e-12);
+    EXPECT_NEAR(r.St(2).AngleCorrection, -2 * Sec, 1e-12);
+    EXPECT_NEAR(r.St(6).AngleCorrection, -2 * Sec, 1e-12);
+    EXPECT_EQ(r.St(8).AngleCorrection, 0);
+    EXPECT_EQ(r.St(8).AdjustedAngle, 180 + Sec);
+    // Leg 3 closes section 1 and opens section 2, which sets it back to its control azimuth.
+    EXPECT_EQ(r.Lg(3).UnadjustedAzimuth, 90);
+    EXPECT_EQ(r.Lg(3).AdjustedAzimuth, 90);
+    EXPECT_NEAR(r.Lg(7).UnadjustedAzimuth, 90 + 4 * Sec, 1e-9);
+    EXPECT_NEAR(r.Lg(7).AdjustedAzimuth, 90, 1e-9);
+    EXPECT_NEAR(r.Lg(9).AdjustedAzimuth, 90 + Sec, 1e-9);
+    EXPECT_NEAR(r.Lg(9).UnadjustedAzimuth, 90 + 5 * Sec, 1e-9);
+    // Leg 5 runs on 90 - 2" (S4's corrected angle), leg 9 on 90 + 1": the northings gained
+    // are 10 sin 2" and -10 sin 1", so the error is 10 sin 1" - 10 sin 2"; the compass rule
+    // closes the traverse on S10.
+    EXPECT_NEAR(r.Lg(5).AdjustedAzimuth, 90 - 2 * Sec, 1e-9);
+    const double rad = SurveyPi / 180;
+    EXPECT_NEAR(c.ErrorNorthing, 10 * std::sin(Sec * rad) - 10 * std::sin(2 * Sec * rad), 1e-12);
+    EXPECT_NEAR(r.St(10).AdjustedNorthing, 0, 1e-9);
+    EXPECT_NEAR(r.St(10).AdjustedEasting, 50, 1e-9);
+    // The log lists three azimuths and two corrections.
+    for (const char *line : {"    Number of control azimuth : 3", "    3) = 90.000000", "    1) = -2.00 sec.",
+                             "    2) = -2.00 sec."})
+        EXPECT_NE(std::find(r.Log.begin(), r.Log.end(), line), r.Log.end()) << line;
+}
+
+TEST(Computation, VeryLongStationNameIsWrittenWhole)
+{
+    TCalcList list;
+    auto st = std::make_unique<TCalcStation>();
+    st->Name = std::string(20000, 'N');
+    st->HasCoordinates = st->CoordinatesValid = true; // given, not a control: no unadjusted fields
+    st->AdjustedNorthing = -1234567.125;
+    st->AdjustedEasting = 1e300; // the longest number text there is
+    list.Add(std::move(st));
+    TComputation c;
+    c.OutputFormat = 1;
+    std::vector<std::string> lines;
+    c.BuildOutput(lines, list);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string expected = std::string(20000, 'N') + std::string(14, '\t') + "-1234567.12500000\t" +
+                                 FormatFixed(1e300, 8) + "\t";
+    EXPECT_EQ(lines[0], expected);
+    EXPECT_EQ(FormatFixed(1e300, 8).size(), 301u + 9u);
+}
