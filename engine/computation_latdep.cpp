@@ -110,10 +110,18 @@ void TComputation::ComputeClosure()
     Log("Computing error Northing,error Easting, missclosure, closing ratio...");
     const TCalcStation *first = StationAt(FirstStationIndex);
     const TCalcStation *closed = StationAt(ClosedStationIndex);
-    const double n1 = first ? first->Northing : 0, e1 = first ? first->Easting : 0;
-    const double n2 = closed ? closed->Northing : 0, e2 = closed ? closed->Easting : 0;
-    ErrorNorthing = (n2 - n1) - SumLatitude;
-    ErrorEasting = (e2 - e1) - SumDeparture;
+    // A misclosure in position exists only between two stations of known coordinates; a
+    // traverse that closes on an azimuth alone is carried through without a linear adjustment
+    // instead of being pulled towards (0, 0).
+    const bool bothKnown = first && closed && first->HasCoordinates && closed->HasCoordinates;
+    if (bothKnown) {
+        ErrorNorthing = (closed->Northing - first->Northing) - SumLatitude;
+        ErrorEasting = (closed->Easting - first->Easting) - SumDeparture;
+    } else {
+        ErrorNorthing = 0;
+        ErrorEasting = 0;
+        Log("    No coordinates at the starting or closing station: the linear misclosure is not adjusted.");
+    }
     LinearClosure = std::sqrt(ErrorEasting * ErrorEasting + ErrorNorthing * ErrorNorthing);
     ClosingRatio = 0;
     if (LinearClosure > 0) {

@@ -75,6 +75,10 @@ std::string FormatFixedPadded(double value, int minIntDigits, int decimals);
 // As FormatFixed, with "," between groups of three integer digits.
 std::string FormatFixedThousands(double value, int decimals);
 
-// UTF-8 <-> UTF-16 conversions (invalid UTF-8 bytes become U+FFFD).
-std::u16string Utf8ToUtf16(std::string_view text);
+// Decodes the UTF-8 sequence at text[i] and moves i past it; -1 for a malformed, overlong
+// or surrogate sequence (i then moves past one byte).
+long DecodeUtf8(std::string_view text, std::size_t &i);
+// UTF-8 <-> UTF-16 conversions (each malformed byte becomes U+FFFD; malformed, when given, is
+// set when any was).
+std::u16string Utf8ToUtf16(std::string_view text, bool *malformed = nullptr);
 std::string Utf16ToUtf8(std::u16string_view text);

@@ -1,5 +1,7 @@
 #include "sheet/io/biffrecords.h"
 
+#include "engine/surveyutils.h"
+
 #include <iconv.h>
 
 #include <cstring>
@@ -41,52 +43,6 @@ void RecordStream::Record(std::uint16_t id, std::string_view body)
 
 namespace {
 
-// Decodes one UTF-8 sequence at text[i]; returns the code point or -1 when malformed
-// (i then moves past one byte).
-long DecodeUtf8(std::string_view text, std::size_t &i)
-{
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned c = b(i);
-    if (c < 0x80) {
-        ++i;
-        return c;
-    }
-    int len = 0;
-    unsigned long cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        len = 3;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        len = 4;
-        cp = c & 0x07;
-    } else {
-        ++i;
-        return -1;
-    }
-    if (i + len > text.size()) {
-        ++i;
-        return -1;
-    }
-    for (int k = 1; k < len; ++k) {
-        const unsigned cc = b(i + k);
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return -1;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr unsigned long minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return -1;
-    }
-    i += len;
-    return static_cast<long>(cp);
-}
-
 // Unicode → CP874 for the upper half of the code page, built once with iconv from the
 // code page's own definition.
 const std::unordered_map<char32_t, unsigned char> &Cp874Table()
@@ -118,23 +74,7 @@ const std::unordered_map<char32_t, unsigned char> &Cp874Table()
 
 std::u16string Utf8ToUtf16(std::string_view text, bool &malformed)
 {
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        long cp = DecodeUtf8(text, i);
-        if (cp < 0) {
-            malformed = true;
-            cp = 0xFFFD;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-    }
-    return out;
+    return ::Utf8ToUtf16(text, &malformed);
 }
 
 std::string Utf8ToCp874(std::string_view text, bool &lost)

@@ -1,5 +1,7 @@
 #include "sheet/io/writerutil.h"
 
+#include "engine/surveyutils.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -62,40 +64,13 @@ std::string ValidUtf8(std::string_view text, bool *changed)
     std::string out;
     out.reserve(text.size());
     bool bad = false;
-    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char b = s[i];
-        std::size_t len = 0;
-        std::uint32_t cp = 0, min = 0;
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        } else if ((b & 0xE0) == 0xC0) {
-            len = 2, cp = b & 0x1F, min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3, cp = b & 0x0F, min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            len = 4, cp = b & 0x07, min = 0x10000;
-        }
-        bool ok = len != 0 && i + len <= n;
-        for (std::size_t k = 1; ok && k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-            ok = false;
-        if (ok) {
-            out.append(text.data() + i, len);
-            i += len;
-        } else {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        if (DecodeUtf8(text, i) < 0) {
             out += "\xEF\xBF\xBD";
             bad = true;
-            ++i;
+        } else {
+            out.append(text.data() + start, i - start);
         }
     }
     if (changed)

@@ -3,6 +3,7 @@
 #include "engine/atomicfile.h"
 #include "sheet/io/biffrecords.h"
 #include "sheet/io/cfbwriter.h"
+#include "sheet/io/writerutil.h"
 
 #include <algorithm>
 #include <array>
@@ -88,24 +89,6 @@ std::string ColumnName(int col)
 
 std::string CellName(int row, int col) { return ColumnName(col) + std::to_string(row + 1); }
 
-// Cell texts keep line breaks as a lone line feed, the spreadsheet convention.
-std::string NormaliseBreaks(const std::string &text)
-{
-    if (text.find('\r') == std::string::npos)
-        return text;
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 bool AllBelow256(const std::u16string &s)
 {
@@ -818,7 +801,7 @@ void XlsBuilder::CollectStrings()
             const Cell &cell = FWs.CellAt(r, c);
             std::string text;
             if (cell.kind == CellKind::Text)
-                text = NormaliseBreaks(cell.text);
+                text = LfLineBreaks(cell.text);
             else if (cell.kind == CellKind::Number && !std::isfinite(cell.number))
                 text = DisplayText(FWs, r, c);
             else
@@ -1009,7 +992,7 @@ void XlsBuilder::WriteCell(int row, int col)
         }
         b.U16(row).U16(col).U8(attr[0]).U8(attr[1]).U8(attr[2]);
         if (asText) {
-            const std::string text = cell.kind == CellKind::Text ? NormaliseBreaks(cell.text) : DisplayText(FWs, row, col);
+            const std::string text = cell.kind == CellKind::Text ? LfLineBreaks(cell.text) : DisplayText(FWs, row, col);
             const std::string s = Text8(text, 255, "Cell " + CellName(row, col));
             b.U8(static_cast<unsigned>(s.size())).Raw(s);
             FOut.Record(rec::Label2, b);
@@ -1023,7 +1006,7 @@ void XlsBuilder::WriteCell(int row, int col)
     }
     b.U16(row).U16(col).U16(static_cast<unsigned>(xf));
     if (asText) {
-        const std::string text = cell.kind == CellKind::Text ? NormaliseBreaks(cell.text) : DisplayText(FWs, row, col);
+        const std::string text = cell.kind == CellKind::Text ? LfLineBreaks(cell.text) : DisplayText(FWs, row, col);
         if (Is8()) {
             b.U32(FStringIndex.at(text));
             FOut.Record(rec::LabelSst, b);

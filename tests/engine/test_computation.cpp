@@ -424,6 +424,41 @@ TEST(Computation, ClosedTraverseOnCoordinatesOnlyCarriesAzimuthsAndCloses)
     EXPECT_EQ(std::vector<std::string>(at, at + 6), expected);
 }
 
+TEST(Computation, ClosedOnAnAzimuthAloneIsAdjustedInAngleOnly)
+{
+    // Closed on a control azimuth typed on the last leg, with no coordinates at the closing
+    // end (by hand): B (0, 0) north 100 to P1, east 100 to C; the three angles are each 2" too
+    // large, so the carried azimuth C-D is 180 deg 00' 06" against the control 180:
+    // correction -2" per angle.
+    // Without coordinates at C or D there is no misclosure in position to spread; the
+    // corrected azimuths carry C to (100, 100) and nothing is pulled towards (0, 0).
+    TraverseBuilder b;
+    b.Station("A", {}, Coords{-100, 0})
+        .Leg(100, false, 0)
+        .Station("B", 180 + 2 * Sec, Coords{0, 0}, true)
+        .Leg(100)
+        .Station("P1", 270 + 2 * Sec)
+        .Leg(100)
+        .Station("C", 270 + 2 * Sec)
+        .Leg(50, false, 180)
+        .Station("D");
+    CompRun r;
+    r.Compute(b.List);
+    TComputation &c = *r.Comp;
+    ASSERT_TRUE(c.PrepareOK);
+    ASSERT_EQ(c.CorrectionAngles.size(), 1u);
+    EXPECT_NEAR(c.CorrectionAngles[0] * 3600, -2, 1e-6);
+    EXPECT_EQ(c.ErrorNorthing, 0);
+    EXPECT_EQ(c.ErrorEasting, 0);
+    EXPECT_EQ(c.LinearClosure, 0);
+    EXPECT_EQ(c.ClosingRatio, 0);
+    EXPECT_NEAR(r.St(6).AdjustedNorthing, 100, 1e-6);
+    EXPECT_NEAR(r.St(6).AdjustedEasting, 100, 1e-6);
+    EXPECT_NE(std::find(r.Log.begin(), r.Log.end(),
+                        "    No coordinates at the starting or closing station: the linear misclosure is not adjusted."),
+              r.Log.end());
+}
+
 TEST(Computation, CompassRuleCorrectsEveryLegBetweenTheControlStations)
 {
     // The only control azimuths stand on legs 1 and 3 (typed), none on the last leg; the
