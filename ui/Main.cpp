@@ -92,6 +92,7 @@ void TMainStatusBar::paintEvent(QPaintEvent *)
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
+    CommandLine = QCoreApplication::arguments();
     imlTool32 = MakeToolImageList(32);
     imlTool48 = MakeToolImageList(49);
     imlTool64 = MakeToolImageList(65);
@@ -104,6 +105,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     OpenDialog1.title = QStringLiteral("Open Quandrelite file...");
     OpenDialog1.defaultSuffix = QStringLiteral(".trv");
     OpenDialog1.filters = ParseFileFilters(QStringLiteral("Quandrelite  (*.trv)|*.trv;*.TRV|All files (*.*)|*.*"));
+    SaveAsDialog2.title = QStringLiteral("Save as Quandrelite.");
+    SaveAsDialog2.filters = ParseFileFilters(QStringLiteral("Quandrelite(*.trv)|*.trv;*.TRV"));
+    SaveAsDialog2.confirmOverwrite = true;
+    SaveAsDialog2.defaultSuffix = QStringLiteral("trv");
     SaveDialog.title = QStringLiteral("Save Traverse result file as");
     SaveDialog.defaultSuffix = QStringLiteral(".xlsx");
     SaveDialog.confirmOverwrite = true;
@@ -562,9 +567,8 @@ void TfrmMain::FormActivate()
     if (!FirstActivate)
         return;
     FirstActivate = false;
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1 && QFileInfo(args.at(1)).isFile())
-        OpenFromCommandLine(args.at(1));
+    if (CommandLine.size() > 1 && QFileInfo(CommandLine.at(1)).isFile())
+        OpenFromCommandLine(CommandLine.at(1));
 }
 
 void TfrmMain::GridChanged()
@@ -622,39 +626,18 @@ void TfrmMain::NotBuiltYet(const QString &command)
     ShowMessage(this, QStringLiteral("\"%1\" is not available in this build yet.").arg(command));
 }
 
-void TfrmMain::NewFile() { NotBuiltYet(QStringLiteral("New")); }
-void TfrmMain::tbtMainNewClick() { NewFile(); }
-void TfrmMain::tbtMainOpenClick() { NotBuiltYet(QStringLiteral("Open")); }
-void TfrmMain::tbtMainSaveClick() { NotBuiltYet(QStringLiteral("Save")); }
-void TfrmMain::mnuFileSaveAsClick() { NotBuiltYet(QStringLiteral("Save As")); }
-void TfrmMain::mnuFileExitClick() { close(); }
 void TfrmMain::tbtMainInfoClick() { NotBuiltYet(QStringLiteral("Project Information")); }
 void TfrmMain::tbtUTMClick() { NotBuiltYet(QStringLiteral("UTM settings")); }
-void TfrmMain::tbtMainCalcClick() { NotBuiltYet(QStringLiteral("Compute")); }
-
-void TfrmMain::tbtMemoClick()
-{
-    if (LogLines && LogBox)
-        LogBox->Execute(*LogLines);
-}
 
 void TfrmMain::tbtSummaryClick() { NotBuiltYet(QStringLiteral("Computation result")); }
 void TfrmMain::tbtViewPlotClick() { NotBuiltYet(QStringLiteral("Traverse plot")); }
-void TfrmMain::tbtSavespreadsheetClick() { mnuSaveAsSpreadSheetClick(); }
-void TfrmMain::mnuSaveAsSpreadSheetClick() { NotBuiltYet(QStringLiteral("Save result to spreadsheet")); }
 void TfrmMain::tbtLinkExcelClick() { NotBuiltYet(QStringLiteral("Send result to Microsoft Excel")); }
-
-void TfrmMain::cboOutputFormatChange()
-{
-    OutputFormat = cboOutputFormat->currentIndex() == 0 ? 0 : 1;
-}
 
 void TfrmMain::mnuHelpAboutClick() { NotBuiltYet(QStringLiteral("About")); }
 void TfrmMain::mnuFilePrintPreviewClick() { NotBuiltYet(QStringLiteral("Print preview")); }
 void TfrmMain::tbtPrintPreviewClick() { mnuFilePrintPreviewClick(); }
 void TfrmMain::mnuFilePrinterSetupClick() { NotBuiltYet(QStringLiteral("Printer setup")); }
 void TfrmMain::tbtPrintClick() {}
-void TfrmMain::OpenFromCommandLine(const QString &path) { NotBuiltYet(QStringLiteral("Open ") + path); }
 
 void TfrmMain::mnuFileClick() {}
 void TfrmMain::mnuFileNewClick() { tbtMainNewClick(); }

@@ -18,6 +18,7 @@
 #include <memory>
 
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QMenu;
 class QProgressBar;
@@ -152,6 +153,9 @@ public:
     bool Computed = false;
     int OutputFormat = 0;
     bool FirstActivate = true;
+    // The program's command-line arguments, the program itself first. On the first activation
+    // a traverse file named as the first argument is opened.
+    QStringList CommandLine;
 
     // The tool bar's items in the order the tool bar counts them, separators included.
     QList<QAction *> ToolBarItems() const;
@@ -173,6 +177,30 @@ public:
 
     // Paints one status panel; a panel without text draws nothing.
     void StatusBar1DrawPanel(QPainter &canvas, int index, const QRect &rect);
+
+    // --- the file and computation commands' steps (ui/maincommands.cpp) ---
+    // The current computation has a computed list with items.
+    bool ComputationExists() const;
+    // Reads a traverse file into the window. A file that is refused changes nothing of the
+    // document and is reported; true when it was accepted.
+    bool OpenFile(const QString &path);
+    // The caption after an open from the command line.
+    QString CommandLineCaption(const QString &path) const;
+    // Save and Save As without the error guard; SaveAborted tells whether the file was written.
+    void SaveDocument();
+    void SaveDocumentAs();
+    // Writes the document to path atomically; reports a failure and returns false.
+    bool WriteTraverseFile(const QString &path);
+    // With unsaved changes, asks whether to save them first: true when the command may go on.
+    bool QuerySaveChanges();
+    // The closing question: true when the window may close.
+    bool FormClose();
+    // The compute command without its question and log window: builds the input list,
+    // computes and lays the worksheet out. False when the grid holds a cell that is not a
+    // number (reported; the last computation stays).
+    bool ComputeTraverse();
+    // Lays the result worksheet out from the window's records, summary and result lines.
+    void LayOutResult();
 
 public slots:
     void FormResize();
@@ -242,6 +270,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate();

@@ -339,9 +339,8 @@ TEST_F(MainWindowTest, LogCommandShowsTheLogLines)
 TEST_F(MainWindowTest, CommandsNotInThisBuildSaySo)
 {
     ScriptedPrompter prompts;
-    QAction *commands[] = {w->mnuFileNew, w->mnuFileOpen, w->mnuFileSave, w->mnuFiveSaveAs, w->mnuProjectInfo,
-                           w->mnuProjectUTM, w->mnuProjectCalc, w->mnuProjectCalcResult, w->mnuProjectViewPlot,
-                           w->mnuProjectLinkExcel, w->mnuSaveAsSpreadSheet, w->mnuHelpAbout};
+    QAction *commands[] = {w->mnuProjectInfo,      w->mnuProjectUTM,       w->mnuProjectCalcResult,
+                           w->mnuProjectViewPlot, w->mnuProjectLinkExcel, w->mnuHelpAbout};
     for (QAction *a : commands)
         a->trigger();
     ASSERT_EQ(prompts.asked.size(), int(std::size(commands)));
@@ -363,8 +362,13 @@ TEST_F(MainWindowTest, GridChangesMarkTheDocumentAndExitClosesTheWindow)
     EXPECT_TRUE(w->Modified);
     w->show();
     QApplication::processEvents();
+    // The unsaved changes are asked about; No closes without saving.
+    ScriptedPrompter prompts;
+    prompts.messageAnswers << QMessageBox::No;
     w->mnuFileExit->trigger();
     QApplication::processEvents();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked[0].text, "You have unsaved changes. Do you want to save before exiting?");
     EXPECT_FALSE(frmMain && frmMain->isVisible());
 }
 

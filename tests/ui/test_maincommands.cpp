@@ -1,0 +1,758 @@
+// The main window's file, computation and result commands, driven as a user drives them:
+// cells typed into the input grid, commands from the menu and the tool bar, message boxes and
+// file dialogs answered through the scripted prompter.
+#include "engine/blockfile.h"
+#include "engine/computation.h"
+#include "output/printoutspreadsheet.h"
+#include "platform/dialogs.h"
+#include "sheet/io/registry.h"
+#include "tests/sheet/io/readers.h"
+#include "ui/Main.h"
+#include "ui/TravGrid.h"
+#include "ui/logwindow.h"
+#include "ui/programbody.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = ScriptedPrompter::Kind;
+using namespace travgrid;
+
+// A closed traverse of five stations that closes exactly: A and B, C and D are controls,
+// M lies 100 m north of B, C 100 m east of M.
+struct TypedCell {
+    int row, col;
+    const char *text;
+};
+const TypedCell FiveStations[] = {
+    {1, StationColumn, "A"},     {1, NorthingColumn, "1000"},  {1, EastingColumn, "1000"},
+    {3, StationColumn, "B"},     {3, AngleColumn, "90.0000"},  {3, NorthingColumn, "1000"},
+    {3, EastingColumn, "1100"},  {4, DistanceColumn, "100"},   {5, StationColumn, "M"},
+    {5, AngleColumn, "270.0000"}, {6, DistanceColumn, "100"},  {7, StationColumn, "C"},
+    {7, AngleColumn, "180.0000"}, {7, NorthingColumn, "1100"}, {7, EastingColumn, "1200"},
+    {9, StationColumn, "D"},     {9, NorthingColumn, "1100"},  {9, EastingColumn, "1300"},
+};
+
+class MainCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrepareApplication(false);
+        CreateForms();
+        ASSERT_TRUE(frmMain);
+        w = frmMain;
+        w->CommandLine.clear();
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    void TearDown() override
+    {
+        QApplication::restoreOverrideCursor();
+        FreeForms();
+    }
+
+    TTravGrid &Grid() { return *w->InputGrid; }
+
+    // Types a text into a cell of the input grid: the first key opens the editor, Return
+    // commits.
+    void Type(int row, int col, const QString &text)
+    {
+        w->PageControl1->setCurrentWidget(w->TabSheet1);
+        // A modal window that has closed may have left no window active.
+        QApplication::setActiveWindow(w);
+        Grid().setFocus();
+        ASSERT_TRUE(Grid().SetCurrentCell(row, col)) << row << ", " << col;
+        QTest::keyClicks(&Grid(), text.left(1));
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : Grid().findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr) << row << ", " << col;
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    void TypeFiveStations()
+    {
+        for (const TypedCell &cell : FiveStations)
+            Type(cell.row, cell.col, QString::fromUtf8(cell.text));
+    }
+
+    std::string Cell(int row, int col) { return TrimBlanks(CellValueText(Grid().Sheet(), row, col)); }
+
+    // Runs a command that shows the log window at its end; reads the log and closes it.
+    QString RunAndReadLog(void (TfrmMain::*command)())
+    {
+        QString log;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (QApplication::activeModalWidget() == w->LogBox->Form) {
+                shown = true;
+                log = w->LogBox->Memo->toPlainText();
+                w->LogBox->OKButton->click();
+            }
+        });
+        (w->*command)();
+        EXPECT_TRUE(shown) << "the log window was not shown";
+        return log;
+    }
+
+    // Answers OK to the question and reads the log window that ends the computation.
+    QString Compute()
+    {
+        prompts.messageAnswers << QMessageBox::Ok;
+        return RunAndReadLog(&TfrmMain::tbtMainCalcClick);
+    }
+
+    // The sheet row of the result table whose station column holds name; -1 when none.
+    int ResultRow(const QString &name)
+    {
+        const sheet::Worksheet &ws = w->ResultSheet->Sheet();
+        for (int r = 0; r < ws.RowCount(); ++r)
+            if (w->ResultSheet->CellDisplayText(r, 1) == name)
+                return r;
+        return -1;
+    }
+    QStringList RowTexts(int row)
+    {
+        QStringList texts;
+        for (int c = 0; c < w->ResultSheet->Sheet().ColCount(); ++c)
+            texts << w->ResultSheet->CellDisplayText(row, c);
+        return texts;
+    }
+
+    QStringList MessagesAsked() const
+    {
+        QStringList texts;
+        for (const auto &q : prompts.asked)
+            if (q.kind == Kind::Message)
+                texts << q.text;
+        return texts;
+    }
+
+    ScriptedPrompter prompts;
+    sheettest::TempDir dir;
+    QPointer<TfrmMain> w;
+};
+
+const QString UnsavedQuestion = QStringLiteral("You have unsaved changes. Do you want to save before exiting?");
+
+FileDialogAnswer Chosen(const std::string &path, int filterIndex = 1)
+{
+    FileDialogAnswer a;
+    a.accepted = true;
+    a.fileName = QString::fromStdString(path);
+    a.filterIndex = filterIndex;
+    return a;
+}
+
+// A traverse file written with another program version in its header.
+void WriteFileOfVersion(const std::string &path, const char *version, const TTextLines &lines)
+{
+    TBlockFileReadWrite writer(path);
+    TFileHeader header = MakeFileHeader();
+    SetShortString(header.FileVersion, version);
+    SetShortString(header.ProductName, TraverseProductName);
+    SetShortString(header.LegalCopyright, TraverseLegalCopyright);
+    writer.SetHeader(header);
+    writer.SetLines(lines);
+    ASSERT_TRUE(writer.SaveFile()) << writer.LastError();
+}
+
+} // namespace
+
+TEST_F(MainCommandsTest, TypedTraverseComputedLogWorksheetAndLayouts)
+{
+    TypeFiveStations();
+    EXPECT_TRUE(w->Modified);
+    EXPECT_EQ(Cell(5, StationColumn), "M");
+    EXPECT_EQ(Cell(4, DistanceColumn), "100");
+
+    // Cancelling the question computes nothing.
+    prompts.messageAnswers << QMessageBox::Cancel;
+    w->tbtMainCalcClick();
+    EXPECT_FALSE(w->Computed);
+    EXPECT_FALSE(w->ComputationExists());
+
+    const QString log = Compute();
+    ASSERT_FALSE(prompts.asked.isEmpty());
+    EXPECT_EQ(prompts.asked.last().text, "Please confirm to compute traverse?");
+    EXPECT_TRUE(log.contains("  Total station = 5 stations.")) << log.toStdString();
+    EXPECT_TRUE(log.contains("    First station = B")) << log.toStdString();
+    EXPECT_TRUE(log.contains("    Closed station = C")) << log.toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    EXPECT_TRUE(w->Computed);
+    ASSERT_TRUE(w->ComputationExists());
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet2);
+    EXPECT_TRUE(w->tbtMemo->isEnabled());
+    EXPECT_TRUE(w->tbtSavespreadsheet->isEnabled());
+    ASSERT_NE(w->OutputLines, nullptr);
+    EXPECT_EQ(w->OutputLines, &w->Computation->OutputLines);
+    EXPECT_EQ(w->CalcList, w->Computation->CalcList.get());
+
+    // The worksheet holds the coordinates of the stations (the simple layout shows the
+    // adjusted ones, the full layout the unadjusted ones as well).
+    EXPECT_TRUE(w->ResultSheet->CellDisplayText(0, 0).startsWith("TRAVERSE COMPUTATION"));
+    const int rowM = ResultRow("M"), rowC = ResultRow("C");
+    ASSERT_GE(rowM, 0);
+    ASSERT_GE(rowC, 0);
+    EXPECT_EQ(RowTexts(rowM).count("1,100.000"), 2) << RowTexts(rowM).join('|').toStdString();
+    EXPECT_TRUE(RowTexts(rowC).contains("1,200.000")) << RowTexts(rowC).join('|').toStdString();
+    EXPECT_EQ(w->ResultSheet->ColCount(), 16);
+
+    // The log command shows the same log again.
+    EXPECT_EQ(RunAndReadLog(&TfrmMain::tbtMemoClick), log);
+
+    // The full layout: the result lines rebuilt from the same computed list, the worksheet
+    // laid out again, the input tab kept in front, nothing recomputed.
+    const TComputation *computation = w->Computation.get();
+    w->PageControl1->setCurrentWidget(w->TabSheet1);
+    w->cboOutputFormat->setCurrentIndex(1);
+    EXPECT_EQ(w->OutputFormat, 1);
+    EXPECT_EQ(w->Computation.get(), computation);
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet1);
+    EXPECT_EQ(w->ResultSheet->ColCount(), 19);
+    EXPECT_EQ(w->ResultSheet->columnSpan(0, 0), 17);
+    ASSERT_FALSE(w->OutputLines->empty());
+    const auto fields = [](const std::string &line) { return std::count(line.begin(), line.end(), '\t'); };
+    EXPECT_GE(fields(w->OutputLines->front()), 16);
+    EXPECT_EQ(ResultRow("M"), rowM);
+    EXPECT_EQ(RowTexts(rowM).count("1,100.000"), 4) << RowTexts(rowM).join('|').toStdString();
+
+    w->cboOutputFormat->setCurrentIndex(0);
+    EXPECT_EQ(w->ResultSheet->ColCount(), 16);
+    EXPECT_EQ(w->ResultSheet->columnSpan(0, 0), 14);
+    EXPECT_LE(fields(w->OutputLines->front()), 14);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainCommandsTest, LayoutBeforeAnyComputationOnlySetsTheColumnCount)
+{
+    w->cboOutputFormat->setCurrentIndex(1);
+    EXPECT_EQ(w->OutputFormat, 1);
+    EXPECT_EQ(w->ResultSheet->ColCount(), 19);
+    EXPECT_EQ(w->ResultSheet->CellDisplayText(0, 0), "");
+    EXPECT_TRUE(prompts.asked.isEmpty());
+
+    // The next computation uses the chosen layout.
+    TypeFiveStations();
+    Compute();
+    ASSERT_TRUE(w->ComputationExists());
+    EXPECT_EQ(w->Computation->OutputFormat, 1);
+    EXPECT_EQ(w->ResultSheet->columnSpan(0, 0), 17);
+}
+
+TEST_F(MainCommandsTest, CellThatIsNotANumberStopsTheComputation)
+{
+    TypeFiveStations();
+    Compute();
+    ASSERT_TRUE(w->ComputationExists());
+    const TComputation *computation = w->Computation.get();
+    const auto *lines = w->OutputLines;
+    const QString shownBefore = w->ResultSheet->CellDisplayText(ResultRow("M"), 1);
+
+    Type(6, DistanceColumn, "abc");
+    prompts.messageAnswers << QMessageBox::Ok;
+    const int asked = prompts.asked.size();
+    w->tbtMainCalcClick(); // a log window would block here
+    ASSERT_EQ(prompts.asked.size(), asked + 2);
+    const QString message = prompts.asked.last().text;
+    EXPECT_TRUE(message.contains("Row 6")) << message.toStdString();
+    EXPECT_TRUE(message.contains("Horizontal Distance")) << message.toStdString();
+    EXPECT_TRUE(message.contains("\"abc\"")) << message.toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // The last computation and its result stay, and still serve the layout change.
+    EXPECT_EQ(w->Computation.get(), computation);
+    EXPECT_EQ(w->OutputLines, lines);
+    EXPECT_EQ(w->ResultSheet->CellDisplayText(ResultRow("M"), 1), shownBefore);
+    w->cboOutputFormat->setCurrentIndex(1);
+    EXPECT_EQ(w->ResultSheet->columnSpan(0, 0), 17);
+    EXPECT_GE(ResultRow("M"), 0);
+}
+
+TEST_F(MainCommandsTest, TooFewStationsLayOutAnEmptyResult)
+{
+    Type(1, StationColumn, "A");
+    const QString log = Compute();
+    EXPECT_TRUE(log.contains("Preparing data to compute traverse...")) << log.toStdString();
+    EXPECT_TRUE(w->Computed);
+    EXPECT_FALSE(w->ComputationExists());
+    EXPECT_TRUE(w->tbtSavespreadsheet->isEnabled());
+    EXPECT_EQ(ResultRow("A"), -1);
+
+    // The spreadsheet command then does nothing.
+    const int asked = prompts.asked.size();
+    w->mnuSaveAsSpreadSheetClick();
+    EXPECT_EQ(prompts.asked.size(), asked);
+}
+
+TEST_F(MainCommandsTest, SavedTraverseOpensAgainAsTyped)
+{
+    TypeFiveStations();
+    const TTextLines typed = Grid().GridToStrings();
+    const std::string path = dir.File("five.trv");
+    const QString qpath = QString::fromStdString(path);
+
+    // Save on a document without a file is Save As.
+    prompts.fileAnswers << Chosen(path);
+    w->tbtMainSaveClick();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked[0].kind, Kind::SaveFile);
+    EXPECT_EQ(prompts.asked[0].options.title, "Save as Quandrelite.");
+    EXPECT_EQ(prompts.asked[0].options.defaultSuffix, "trv");
+    EXPECT_TRUE(prompts.asked[0].options.confirmOverwrite);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->SaveAborted);
+    EXPECT_EQ(w->FileName, qpath);
+    EXPECT_EQ(w->ShortFileName, "five.trv");
+    EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06 - " + qpath);
+    EXPECT_EQ(w->PanelText(0), "Saved as:" + qpath + " Completed");
+    EXPECT_EQ(w->PanelText(2), "Saved by: Quandrelite | Format Version: 2.50  เป็นรุ่นปัจจุบันล่าสุดแล้ว");
+
+    // The file is in the current format now: the next Save asks nothing.
+    Type(9, StationColumn, "D2");
+    EXPECT_TRUE(w->Modified);
+    w->tbtMainSaveClick();
+    EXPECT_EQ(prompts.asked.size(), 1);
+    EXPECT_FALSE(w->Modified);
+    TTextLines saved = Grid().GridToStrings();
+
+    // New empties the grid and forgets the file.
+    w->tbtMainNewClick();
+    EXPECT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(Cell(5, StationColumn), "");
+    EXPECT_TRUE(w->FileName.isEmpty());
+    EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06");
+    EXPECT_EQ(w->PanelText(0), "");
+
+    prompts.fileAnswers << Chosen(path);
+    w->tbtMainOpenClick();
+    ASSERT_EQ(prompts.asked.size(), 2);
+    EXPECT_EQ(prompts.asked[1].kind, Kind::OpenFile);
+    EXPECT_EQ(Grid().GridToStrings(), saved);
+    EXPECT_NE(saved, typed);
+    EXPECT_EQ(Cell(9, StationColumn), "D2");
+    EXPECT_EQ(Cell(7, AngleColumn), "180");
+    EXPECT_EQ(w->FileName, qpath);
+    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->Computed);
+    EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06 - " + qpath);
+    EXPECT_EQ(w->PanelText(0), "Open file :  five.trv completed");
+    EXPECT_EQ(w->PanelText(2), "Saved by: Quandrelite | Format Version: 2.50 File is already in the latest format.");
+    EXPECT_EQ(ShortStringText(w->OpenedHeader.FileVersion), "3.06");
+}
+
+TEST_F(MainCommandsTest, OlderFileAsksBeforeItIsSavedInTheCurrentFormat)
+{
+    const std::string path = dir.File("old.trv");
+    const QString qpath = QString::fromStdString(path);
+    WriteFileOfVersion(path, "2.5", {"A\t\t\t\t1000\t1000"});
+    ASSERT_TRUE(w->OpenFile(qpath));
+    EXPECT_DOUBLE_EQ(w->OpenedFileVersion, 2.05);
+    EXPECT_EQ(w->PanelText(2),
+              "Saved by: Quandrelite | Format Version: 2.5 Next save will update file to the current version");
+    EXPECT_EQ(Cell(1, StationColumn), "A");
+    const auto before = std::filesystem::file_size(path);
+
+    Type(3, StationColumn, "B");
+    prompts.messageAnswers << QMessageBox::Cancel;
+    w->tbtMainSaveClick();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked[0].title, "Data file need to save to a new version.");
+    EXPECT_EQ(prompts.asked[0].text, "Data file version is 2.50\nBut the \"" + qpath +
+                                         "\" was saved from version 2.5.\nDo you want to save to a new version?");
+    EXPECT_EQ(prompts.asked[0].buttons, QMessageBox::Yes | QMessageBox::Cancel);
+    EXPECT_TRUE(w->SaveAborted);
+    EXPECT_TRUE(w->Modified);
+    EXPECT_EQ(std::filesystem::file_size(path), before);
+
+    prompts.messageAnswers << QMessageBox::Yes;
+    w->tbtMainSaveClick();
+    EXPECT_FALSE(w->SaveAborted);
+    EXPECT_FALSE(w->Modified);
+    EXPECT_EQ(w->PanelText(2), "ไฟล์วงรอบจัดเก็บด้วย Quandrelite ฟอร์แม็ตของไฟล์รุ่น 2.50  เป็นรุ่นปัจจุบันล่าสุดแล้ว");
+    TBlockFileReadWrite reader(path);
+    ASSERT_TRUE(reader.LoadFile()) << reader.LastError();
+    EXPECT_EQ(ShortStringText(reader.GetHeader().FileVersion), "3.06");
+    EXPECT_EQ(reader.Lines, Grid().GridToStrings());
+
+    // Once written in the current format, the question is not asked again.
+    Type(5, StationColumn, "C");
+    w->tbtMainSaveClick();
+    EXPECT_EQ(prompts.asked.size(), 2);
+    EXPECT_FALSE(w->Modified);
+}
+
+TEST_F(MainCommandsTest, RefusedFileLeavesTheDocumentAsItWas)
+{
+    TypeFiveStations();
+    const std::string good = dir.File("good.trv");
+    prompts.fileAnswers << Chosen(good);
+    w->mnuFileSaveAsClick();
+    ASSERT_TRUE(std::filesystem::exists(good));
+    Type(9, StationColumn, "D9");
+    const TTextLines lines = Grid().GridToStrings();
+    w->ProjectInfo.SignSeparator = true;
+    const std::string project = EncodeProjectInfo(w->ProjectInfo);
+    const QString caption = w->windowTitle(), panel = w->PanelText(0);
+
+    // A file cut short and a file that is no traverse file at all.
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string cut = dir.File("cut.trv"), text = dir.File("text.trv");
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 40);
+    std::ofstream(text, std::ios::binary) << "A\t\t\t\t1000\t1000\n";
+
+    for (const std::string &path : {cut, text}) {
+        SCOPED_TRACE(path);
+        prompts.asked.clear();
+        prompts.fileAnswers << Chosen(path);
+        // The document is modified: the question comes first, answered No.
+        prompts.messageAnswers << QMessageBox::No << QMessageBox::Ok;
+        w->tbtMainOpenClick();
+        ASSERT_EQ(prompts.asked.size(), 3);
+        EXPECT_EQ(prompts.asked[0].text, UnsavedQuestion);
+        EXPECT_EQ(prompts.asked[2].kind, Kind::Message);
+        EXPECT_TRUE(prompts.asked[2].text.startsWith(QString::fromStdString(path) + " is not format of Quandrelite.\n"))
+            << prompts.asked[2].text.toStdString();
+        EXPECT_EQ(Grid().GridToStrings(), lines);
+        EXPECT_EQ(w->FileName, QString::fromStdString(good));
+        EXPECT_EQ(EncodeProjectInfo(w->ProjectInfo), project);
+        EXPECT_TRUE(w->Modified);
+        EXPECT_EQ(w->windowTitle(), caption);
+        EXPECT_EQ(w->PanelText(0), panel);
+    }
+}
+
+TEST_F(MainCommandsTest, NewAndOpenAskBeforeUnsavedChangesGo)
+{
+    Type(1, StationColumn, "A");
+    ASSERT_TRUE(w->Modified);
+
+    // Cancel: nothing happens.
+    prompts.messageAnswers << QMessageBox::Cancel;
+    w->tbtMainNewClick();
+    EXPECT_EQ(Cell(1, StationColumn), "A");
+    prompts.messageAnswers << QMessageBox::Cancel;
+    w->tbtMainOpenClick();
+    ASSERT_EQ(prompts.asked.size(), 2);
+    EXPECT_EQ(prompts.asked[1].text, UnsavedQuestion);
+    EXPECT_EQ(Cell(1, StationColumn), "A");
+
+    // Yes: saved first (Save As here), then a new document.
+    const std::string path = dir.File("kept.trv");
+    prompts.messageAnswers << QMessageBox::Yes;
+    prompts.fileAnswers << Chosen(path);
+    w->mnuFileNewClick();
+    EXPECT_EQ(Cell(1, StationColumn), "");
+    EXPECT_FALSE(w->Modified);
+    TBlockFileReadWrite reader(path);
+    ASSERT_TRUE(reader.LoadFile()) << reader.LastError();
+    ASSERT_FALSE(reader.Lines.empty());
+    EXPECT_EQ(reader.Lines[0].substr(0, 2), "A\t");
+
+    // Yes with the Save As dialog cancelled: the document stays.
+    Type(1, StationColumn, "B");
+    prompts.messageAnswers << QMessageBox::Yes;
+    prompts.fileAnswers << FileDialogAnswer{};
+    w->mnuFileNewClick();
+    EXPECT_EQ(Cell(1, StationColumn), "B");
+    EXPECT_TRUE(w->Modified);
+
+    // No: the changes go.
+    prompts.messageAnswers << QMessageBox::No;
+    w->mnuFileNewClick();
+    EXPECT_EQ(Cell(1, StationColumn), "");
+}
+
+TEST_F(MainCommandsTest, SaveWritesAgainAFileThatWasDeletedAndReportsAFailedWrite)
+{
+    Type(1, StationColumn, "A");
+    const std::string sub = dir.File("sub");
+    std::filesystem::create_directory(sub);
+    const std::string path = sub + "/doc.trv";
+    prompts.fileAnswers << Chosen(path);
+    w->mnuFileSaveAsClick();
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    // Deleted since: written again at its path.
+    std::filesystem::remove(path);
+    Type(3, StationColumn, "B");
+    w->tbtMainSaveClick();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->SaveAborted);
+
+    // Its folder gone: the write fails, and says so.
+    std::filesystem::remove_all(sub);
+    Type(5, StationColumn, "C");
+    const int asked = prompts.asked.size();
+    w->tbtMainSaveClick();
+    ASSERT_EQ(prompts.asked.size(), asked + 1);
+    EXPECT_EQ(prompts.asked.last().icon, QMessageBox::Critical);
+    EXPECT_TRUE(prompts.asked.last().text.startsWith("The traverse could not be saved to " +
+                                                     QString::fromStdString(path)))
+        << prompts.asked.last().text.toStdString();
+    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->SaveAborted);
+
+    // Closing then asks, tries the save, and stays open.
+    prompts.messageAnswers << QMessageBox::Yes;
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->Modified);
+}
+
+TEST_F(MainCommandsTest, FailedSaveLeavesTheOldFileAsItWas)
+{
+    // The target is a folder: nothing can be renamed over it, and it stays.
+    Type(1, StationColumn, "A");
+    const std::string target = dir.File("folder.trv");
+    std::filesystem::create_directory(target);
+    std::ofstream(target + "/inside") << "x";
+    prompts.fileAnswers << Chosen(target);
+    w->mnuFileSaveAsClick();
+    ASSERT_EQ(prompts.asked.size(), 2);
+    EXPECT_EQ(prompts.asked[1].icon, QMessageBox::Critical);
+    EXPECT_TRUE(std::filesystem::exists(target + "/inside"));
+    EXPECT_TRUE(w->FileName.isEmpty());
+    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->SaveAborted);
+    EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06");
+    EXPECT_EQ(w->PanelText(0), "");
+    // No temporary file is left beside it.
+    int entries = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(MainCommandsTest, ExitQuestionAnswers)
+{
+    // Unmodified: no question.
+    w->Modified = false;
+    Type(1, StationColumn, "A");
+    ASSERT_TRUE(w->Modified);
+
+    // Cancel, and the box closed otherwise: the window stays.
+    for (auto answer : {QMessageBox::Cancel, QMessageBox::NoButton}) {
+        prompts.messageAnswers << answer;
+        EXPECT_FALSE(w->close());
+        EXPECT_TRUE(w->isVisible());
+    }
+    ASSERT_EQ(prompts.asked.size(), 2);
+    EXPECT_EQ(prompts.asked[0].text, UnsavedQuestion);
+    EXPECT_EQ(prompts.asked[0].icon, QMessageBox::Information);
+    EXPECT_EQ(prompts.asked[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+
+    // Yes with the Save As dialog cancelled: stays.
+    prompts.messageAnswers << QMessageBox::Yes;
+    prompts.fileAnswers << FileDialogAnswer{};
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+
+    // Yes with a file chosen: saved, then closed.
+    const std::string path = dir.File("exit.trv");
+    prompts.messageAnswers << QMessageBox::Yes;
+    prompts.fileAnswers << Chosen(path);
+    w->mnuFileExitClick();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->Modified);
+}
+
+TEST_F(MainCommandsTest, ExitQuestionAnsweredNoClosesUnsaved)
+{
+    Type(1, StationColumn, "A");
+    prompts.messageAnswers << QMessageBox::No;
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(prompts.asked.size(), 1);
+    // The window frees itself when it closes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    EXPECT_FALSE(frmMain);
+}
+
+TEST(MainCommandLine, FileNamedOnTheCommandLineOpensOnFirstActivation)
+{
+    ScriptedPrompter prompts;
+    sheettest::TempDir dir;
+    const std::string path = dir.File("cmd.trv"), other = dir.File("other.trv");
+    WriteFileOfVersion(path, "3.06", {"CMD\t\t\t\t1\t2"});
+    WriteFileOfVersion(other, "3.06", {"OTHER\t\t\t\t1\t2"});
+    const QString qpath = QString::fromStdString(path);
+
+    PrepareApplication(false);
+    CreateForms();
+    ASSERT_TRUE(frmMain);
+    TfrmMain *w = frmMain;
+    w->CommandLine = {QStringLiteral("quandrelite"), qpath};
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    EXPECT_EQ(w->FileName, qpath);
+    EXPECT_EQ(TrimBlanks(CellValueText(w->InputGrid->Sheet(), 1, StationColumn)), "CMD");
+    EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06 " + qpath);
+    EXPECT_EQ(w->PanelText(0), "Open file :  cmd.trv completed");
+
+    // Only the first activation opens it.
+    w->CommandLine = {QStringLiteral("quandrelite"), QString::fromStdString(other)};
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(w, &activate);
+    EXPECT_EQ(w->FileName, qpath);
+    FreeForms();
+
+    // A refused file on the command line says why and leaves an empty document.
+    const std::string bad = dir.File("bad.trv");
+    std::ofstream(bad) << "no traverse";
+    CreateForms();
+    w = frmMain;
+    w->CommandLine = {QStringLiteral("quandrelite"), QString::fromStdString(bad)};
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith(QString::fromStdString(bad) + " is not format of Quandrelite."));
+    EXPECT_TRUE(w->FileName.isEmpty());
+    EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06");
+    FreeForms();
+}
+
+TEST_F(MainCommandsTest, ResultSavedInEverySpreadsheetFormatAndReadBack)
+{
+    const sheet::io::WriterRegistry &registry = sheet::io::WriterRegistry::Default();
+    ASSERT_EQ(registry.Count(), 7);
+    ASSERT_EQ(w->SaveDialog.filters.size(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(w->SaveDialog.filters[i].text.toStdString(), registry.At(i)->FilterText());
+
+    // Nothing to save before a computation.
+    w->mnuSaveAsSpreadSheetClick();
+    EXPECT_TRUE(prompts.asked.isEmpty());
+
+    TypeFiveStations();
+    Compute();
+    ASSERT_TRUE(w->ComputationExists());
+    const sheet::Worksheet &shown = w->ResultSheet->Sheet();
+
+    // Cancelled: nothing written, nothing said.
+    prompts.asked.clear();
+    prompts.fileAnswers << FileDialogAnswer{};
+    w->tbtSavespreadsheetClick();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked[0].kind, Kind::SaveFile);
+    EXPECT_EQ(prompts.asked[0].options.title, "Save Traverse result file as");
+
+    std::vector<std::string> office, csv, wiki;
+    for (int index = 1; index <= 7; ++index) {
+        const sheet::io::SpreadsheetWriter *writer = registry.At(index - 1);
+        const std::string path = dir.File("result" + std::to_string(index) + "." + writer->DefaultExtension());
+        prompts.asked.clear();
+        prompts.fileAnswers << Chosen(path, index);
+        w->mnuSaveAsSpreadSheetClick();
+        ASSERT_EQ(prompts.asked.size(), 2) << writer->FilterText();
+        EXPECT_TRUE(prompts.asked[1].text.startsWith("File " + QString::fromStdString(path) + " saved successfully"))
+            << prompts.asked[1].text.toStdString();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        switch (writer->Format()) {
+        case sheet::io::FileFormat::Csv: csv.push_back(path); break;
+        case sheet::io::FileFormat::WikiTable: wiki.push_back(path); break;
+        default: office.push_back(path);
+        }
+    }
+
+    // A failed write says why.
+    prompts.asked.clear();
+    prompts.fileAnswers << Chosen(dir.File("missing/result.xlsx"), 1);
+    w->mnuSaveAsSpreadSheetClick();
+    ASSERT_EQ(prompts.asked.size(), 2);
+    EXPECT_EQ(prompts.asked[1].icon, QMessageBox::Critical);
+    EXPECT_TRUE(prompts.asked[1].text.startsWith("File handling error occurred. Details: "))
+        << prompts.asked[1].text.toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    if (sheettest::LibreOfficeProgram().empty())
+        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui)";
+    // Read back: LibreOffice converts every file it opens to csv; the cells must show the
+    // worksheet's station names and coordinates. The 8-bit Excel formats hold the degree sign
+    // as '?', so the angles are left out of the comparison.
+    auto readBack = [&](const std::vector<std::string> &files, const std::string &inFilter) {
+        const std::string out = dir.File("converted" + std::to_string(inFilter.size()));
+        std::filesystem::create_directory(out);
+        std::string error;
+        ASSERT_TRUE(sheettest::ConvertWithLibreOffice(files, "csv:Text - txt - csv (StarCalc):44,34,76,1", out, error,
+                                                      inFilter))
+            << error;
+        std::vector<std::string> converted;
+        for (const std::string &f : files)
+            converted.push_back(sheettest::ConvertedPath(f, out, "csv"));
+        QJsonObject dump;
+        ASSERT_TRUE(sheettest::DumpSheets(converted, dump, error)) << error;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i]);
+            const QJsonArray rows = dump[QString::fromStdString(converted[i])].toObject()["rows"].toArray();
+            ASSERT_GE(rows.size(), ResultRow("C") + 1);
+            EXPECT_EQ(rows[0].toArray()[0].toString(), w->ResultSheet->CellDisplayText(0, 0));
+            for (const char *name : {"A", "B", "M", "C", "D"}) {
+                const int r = ResultRow(name);
+                ASSERT_GE(r, 0);
+                const QJsonArray row = rows[r].toArray();
+                int compared = 0;
+                for (int c = 0; c < shown.ColCount(); ++c) {
+                    const QString want = w->ResultSheet->CellDisplayText(r, c);
+                    if (want.isEmpty() || want.contains(QChar(0x00B0)))
+                        continue;
+                    // csv holds numbers without thousands separators.
+                    const QString got = c < row.size() ? row[c].toString() : QString();
+                    EXPECT_TRUE(got == want || got == QString(want).remove(','))
+                        << name << " column " << c << ": " << got.toStdString() << " / " << want.toStdString();
+                    ++compared;
+                }
+                EXPECT_GE(compared, 4) << name;
+            }
+        }
+    };
+    readBack(office, {});
+    std::string columns;
+    for (int c = 1; c <= 20; ++c)
+        columns += (c > 1 ? "/" : "") + std::to_string(c) + "/2";
+    readBack(csv, "CSV:44,34,76,1," + columns);
+
+    // The MediaWiki table: a table whose cells hold the stations.
+    ASSERT_EQ(wiki.size(), 1u);
+    std::ifstream in(wiki[0]);
+    const std::string markup((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(markup.rfind("{|", 0), 0u) << markup.substr(0, 40);
+    EXPECT_NE(markup.find("TRAVERSE COMPUTATION"), std::string::npos);
+    EXPECT_NE(markup.find("1,200.000"), std::string::npos);
+}
