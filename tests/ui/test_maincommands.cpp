@@ -29,6 +29,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -755,4 +756,26 @@ TEST_F(MainCommandsTest, ResultSavedInEverySpreadsheetFormatAndReadBack)
     EXPECT_EQ(markup.rfind("{|", 0), 0u) << markup.substr(0, 40);
     EXPECT_NE(markup.find("TRAVERSE COMPUTATION"), std::string::npos);
     EXPECT_NE(markup.find("1,200.000"), std::string::npos);
+}
+
+// An error raised while the worksheet is laid out (here a result line whose coordinate is not
+// a number) is shown in a message box; it never leaves the command, the hour-glass goes and
+// the worksheet's update bracket is closed.
+TEST_F(MainCommandsTest, ErrorWhileLayingOutIsShownAndTheCursorRestored)
+{
+    TypeFiveStations();
+    Compute();
+    ASSERT_TRUE(w->ComputationExists());
+    TCalcStation *m = w->Computation->CalcList->Station(4);
+    ASSERT_NE(m, nullptr);
+    m->AdjustedNorthing = std::numeric_limits<double>::quiet_NaN();
+    prompts.asked.clear();
+    w->cboOutputFormat->setCurrentIndex(1);
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("The command stopped because of an error: "))
+        << prompts.asked[0].text.toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(w->ResultSheet->IsUpdating());
+    EXPECT_TRUE(w->isVisible());
 }
