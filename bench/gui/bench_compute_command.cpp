@@ -5,6 +5,7 @@
 #include "engine/computation.h"
 #include "platform/dialogs.h"
 #include "ui/Main.h"
+#include "output/printoutspreadsheet.h"
 #include "ui/TravGrid.h"
 #include "ui/programbody.h"
 
@@ -45,18 +46,23 @@ void TypeLongTraverse(TTravGrid &grid)
 
 struct Window {
     ScriptedPrompter prompts; // no box may wait for an answer
-    Window()
+    explicit Window(bool shown = false)
     {
         PrepareApplication(false);
         CreateForms();
         TypeLongTraverse(*frmMain->InputGrid);
+        if (shown) {
+            frmMain->show();
+            QApplication::processEvents();
+        }
     }
     ~Window() { FreeForms(); }
 };
 
+// state.range(0): 1 with the window shown (the result tab in front afterwards), 0 hidden.
 void BM_ComputeCommand999Stations(benchmark::State &state)
 {
-    Window w;
+    Window w(state.range(0) != 0);
     for (auto _ : state) {
         if (!frmMain->ComputeTraverse() || !frmMain->ComputationExists()) {
             state.SkipWithError("the traverse was not computed");
@@ -64,8 +70,9 @@ void BM_ComputeCommand999Stations(benchmark::State &state)
         }
     }
     state.counters["result_lines"] = double(frmMain->OutputLines ? frmMain->OutputLines->size() : 0);
+    state.counters["sheet_rows"] = double(frmMain->ResultSheet->Sheet().RowCount());
 }
-BENCHMARK(BM_ComputeCommand999Stations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeCommand999Stations)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutChange999Stations(benchmark::State &state)
 {
