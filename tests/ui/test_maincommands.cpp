@@ -277,7 +277,19 @@ TEST_F(MainCommandsTest, CellThatIsNotANumberStopsTheComputation)
     Type(6, DistanceColumn, "abc");
     prompts.messageAnswers << QMessageBox::Ok;
     const int asked = prompts.asked.size();
-    w->tbtMainCalcClick(); // a log window would block here
+    // No log window may come up; should one come, it is closed and counted.
+    bool logShown = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (w && QApplication::activeModalWidget() == w->LogBox->Form) {
+            logShown = true;
+            w->LogBox->OKButton->click();
+        }
+    });
+    guard.start(0);
+    w->tbtMainCalcClick();
+    EXPECT_FALSE(logShown);
     ASSERT_EQ(prompts.asked.size(), asked + 2);
     const QString message = prompts.asked.last().text;
     EXPECT_TRUE(message.contains("Row 6")) << message.toStdString();
