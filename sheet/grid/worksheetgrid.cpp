@@ -181,20 +181,32 @@ WorksheetDelegate::WorksheetDelegate(WorksheetGrid *grid) : QStyledItemDelegate(
 void WorksheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int row = index.row(), col = index.column();
+    // The view draws no grid of its own: each cell owns the line along its right and bottom
+    // edge and draws there either the light grid line or a border. A border set on either of
+    // two neighbouring cells is so drawn once, on the line they share, as in a spreadsheet.
     const QRect rect = option.rect;
     painter->save();
     painter->setClipRect(rect);
+    const Worksheet &ws = FGrid->Sheet();
+    const Range *merge = ws.MergeAt(row, col);
+    const Range block = merge ? *merge : Range{row, col, row, col};
+    auto drawGridLines = [&] {
+        painter->setPen(FGrid->GridLineColor());
+        painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+        painter->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+    };
     if (FGrid->DrawCell(painter, rect, FGrid->GridRow(row), FGrid->GridCol(col))) {
+        drawGridLines();
         painter->restore();
         return;
     }
 
-    const Worksheet &ws = FGrid->Sheet();
     const Cell &cell = ws.CellAt(row, col);
     const CellFormat &fmt = ws.Format(cell.format);
 
     // Background.
     painter->fillRect(rect, fmt.background.none ? option.palette.base() : QBrush(ToQColor(fmt.background)));
+    drawGridLines();
 
     // Text.
     const QString text = FGrid->CellDisplayText(row, col);
@@ -204,38 +216,52 @@ void WorksheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         int flags = int(CellAlignment(fmt, cell.kind));
         if (fmt.wrap)
             flags |= Qt::TextWordWrap;
-        painter->drawText(rect.adjusted(2, 1, -2, -1), flags, text);
+        painter->drawText(rect.adjusted(2, 1, -3, -2), flags, text);
     }
 
-    // Borders. A merged block is framed by the borders of the cells along its edges.
-    const Range *merge = ws.MergeAt(row, col);
-    const Range block = merge ? *merge : Range{row, col, row, col};
+    // Borders. A merged block is framed by the borders of the cells along its edges; the line
+    // below and right of the block also shows the neighbour's top and left borders. The first
+    // row and column have no neighbour above or to the left to draw theirs.
     auto colLeft = [&](int c) { return c == col ? rect.left() : FGrid->columnViewportPosition(c); };
     auto rowTop = [&](int r) { return r == row ? rect.top() : FGrid->rowViewportPosition(r); };
     const bool spanned = !block.IsSingleCell();
+    auto sideStyle = [&](int r, int c, Border own, int nr, int nc, Border theirs, Side ownSide,
+                         Side theirSide) -> const BorderStyle * {
+        const CellFormat &f = ws.FormatAt(r, c);
+        if (f.borders & own)
+            return &f.borderStyles[int(ownSide)];
+        if (nr < ws.RowCount() && nc < ws.ColCount()) {
+            const CellFormat &n = ws.FormatAt(nr, nc);
+            if (n.borders & theirs)
+                return &n.borderStyles[int(theirSide)];
+        }
+        return nullptr;
+    };
     for (int c = block.col1; c <= block.col2; ++c) {
         const int x1 = spanned ? colLeft(c) : rect.left();
         const int x2 = spanned ? (c == block.col2 ? rect.right() : x1 + FGrid->columnWidth(c) - 1) : rect.right();
         if (x2 < x1)
             continue;
-        const CellFormat &top = ws.FormatAt(block.row1, c);
-        if (top.borders & North)
-            DrawBorderLine(painter, x1, rect.top(), x2, rect.top(), 0, 1, top.borderStyles[int(Side::North)]);
-        const CellFormat &bottom = ws.FormatAt(block.row2, c);
-        if (bottom.borders & South)
-            DrawBorderLine(painter, x1, rect.bottom(), x2, rect.bottom(), 0, -1, bottom.borderStyles[int(Side::South)]);
+        if (block.row1 == 0) {
+            const CellFormat &top = ws.FormatAt(0, c);
+            if (top.borders & North)
+                DrawBorderLine(painter, x1, rect.top(), x2, rect.top(), 0, 1, top.borderStyles[int(Side::North)]);
+        }
+        if (const BorderStyle *b = sideStyle(block.row2, c, South, block.row2 + 1, c, North, Side::South, Side::North))
+            DrawBorderLine(painter, x1, rect.bottom(), x2, rect.bottom(), 0, -1, *b);
     }
     for (int r = block.row1; r <= block.row2; ++r) {
         const int y1 = spanned ? rowTop(r) : rect.top();
         const int y2 = spanned ? (r == block.row2 ? rect.bottom() : y1 + FGrid->rowHeight(r) - 1) : rect.bottom();
         if (y2 < y1)
             continue;
-        const CellFormat &left = ws.FormatAt(r, block.col1);
-        if (left.borders & West)
-            DrawBorderLine(painter, rect.left(), y1, rect.left(), y2, 1, 0, left.borderStyles[int(Side::West)]);
-        const CellFormat &right = ws.FormatAt(r, block.col2);
-        if (right.borders & East)
-            DrawBorderLine(painter, rect.right(), y1, rect.right(), y2, -1, 0, right.borderStyles[int(Side::East)]);
+        if (block.col1 == 0) {
+            const CellFormat &left = ws.FormatAt(r, 0);
+            if (left.borders & West)
+                DrawBorderLine(painter, rect.left(), y1, rect.left(), y2, 1, 0, left.borderStyles[int(Side::West)]);
+        }
+        if (const BorderStyle *b = sideStyle(r, block.col2, East, r, block.col2 + 1, West, Side::East, Side::West))
+            DrawBorderLine(painter, rect.right(), y1, rect.right(), y2, -1, 0, *b);
     }
 
     // Selection and the current cell.
@@ -305,6 +331,7 @@ WorksheetGrid::WorksheetGrid(QWidget *parent, int rows, int cols)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
+    setShowGrid(false); // the delegate draws the grid lines and the borders on them
     setCornerButtonEnabled(false);
     SetEditable(true);
     for (QHeaderView *h : {horizontalHeader(), verticalHeader()}) {
@@ -554,6 +581,13 @@ void WorksheetGrid::StoreEditText(int sheetRow, int sheetCol, const std::string 
 }
 
 bool WorksheetGrid::DrawCell(QPainter *, const QRect &, int, int) { return false; }
+
+QColor WorksheetGrid::GridLineColor() const
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(this);
+    return QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &opt, this)));
+}
 void WorksheetGrid::SetEditText(int, int, const QString &) {}
 void WorksheetGrid::EditingDone() {}
 

@@ -76,6 +76,8 @@ private:
 class WorksheetGrid : public QTableView {
     Q_OBJECT
 public:
+    // The colour of the light lines between cells that have no border.
+    QColor GridLineColor() const;
     // A grid over a worksheet of its own, rows x cols cells.
     explicit WorksheetGrid(QWidget *parent = nullptr, int rows = 0, int cols = 0);
     ~WorksheetGrid() override;
@@ -145,6 +147,7 @@ protected:
     virtual void StoreEditText(int sheetRow, int sheetCol, const std::string &text);
     // Custom drawing of one cell; return true when the cell was drawn completely.
     virtual bool DrawCell(QPainter *painter, const QRect &rect, int gridRow, int gridCol);
+
     // The editor's text changed by the user (grid coordinates).
     virtual void SetEditText(int gridRow, int gridCol, const QString &text);
     // The cell editor closed, committed or not.

@@ -286,7 +286,6 @@ TEST(WorksheetGridTest, CellsArePaintedWithTheirBackgroundBordersAndText)
 {
     TsTravWorkSheetGrid grid(nullptr, 6, 4);
     grid.SetShowHeaders(false);
-    grid.setShowGrid(false);
     grid.SetDisplayScale(1.0);
     Worksheet &ws = grid.Sheet();
     ws.SetColWidth(1, 100);
@@ -311,9 +310,15 @@ TEST(WorksheetGridTest, CellsArePaintedWithTheirBackgroundBordersAndText)
     const QImage img = grid.viewport()->grab().toImage();
     const QRect r11 = grid.visualRect(grid.model()->index(1, 1));
     EXPECT_EQ(img.pixelColor(r11.center()), QColor(255, 0, 0));
-    EXPECT_EQ(img.pixelColor(r11.center().x(), r11.top()), QColor(0, 0, 255));
-    EXPECT_EQ(img.pixelColor(r11.left(), r11.center().y()), QColor(0, 0, 255));
-    EXPECT_EQ(img.pixelColor(r11.right(), r11.center().y()), QColor(255, 0, 0));
+    // A top or left border lies on the line the cell shares with its neighbour (the
+    // neighbour's bottom or right pixel line), so two bordered neighbours show one line.
+    EXPECT_EQ(img.pixelColor(r11.center().x(), r11.top() - 1), QColor(0, 0, 255));
+    EXPECT_EQ(img.pixelColor(r11.left() - 1, r11.center().y()), QColor(0, 0, 255));
+    EXPECT_EQ(img.pixelColor(r11.center().x(), r11.top()), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(r11.left(), r11.center().y()), QColor(255, 0, 0));
+    // Without a border the cell's right edge is the light grid line.
+    EXPECT_EQ(img.pixelColor(r11.right(), r11.center().y()), grid.GridLineColor());
+    EXPECT_EQ(img.pixelColor(r11.right() - 1, r11.center().y()), QColor(255, 0, 0));
     const QRect block = grid.visualRect(grid.model()->index(3, 0));
     EXPECT_EQ(block.height(), grid.rowHeight(3) + grid.rowHeight(4));
     EXPECT_EQ(img.pixelColor(block.center()), QColor(0, 255, 0));
