@@ -136,8 +136,9 @@ TEST(ResultSheetFiles, SavedInEveryFormatAndReadBack)
             ASSERT_TRUE(std::filesystem::exists(path)) << path;
             const bool thaiCodePage =
                 writer->Format() == FileFormat::Excel5 || writer->Format() == FileFormat::Excel21;
-            if (thaiCodePage)
+            if (thaiCodePage) {
                 EXPECT_FALSE(warnings.empty()) << writer->FilterText() << " did not report the lost degree signs";
+            }
             const Saved saved{path, thaiCodePage ? &eightBit[mode] : &sheets[mode]};
             switch (writer->Format()) {
             case FileFormat::WikiTable:

@@ -715,8 +715,9 @@ TEST_P(ComputedResultSheet, LaidOutCellByCell)
     EXPECT_EQ(Number("D16"), -2);
     EXPECT_EQ(Text("E16"), "180°00'00.0\"");
     EXPECT_EQ(Text(full ? "G17" : "F17"), "90°00'00.0\"");
-    if (full)
+    if (full) {
         EXPECT_EQ(Text("F17"), "90°00'02.0\""); // unadjusted azimuth, before the -2" per angle
+    }
     EXPECT_EQ(Number(full ? "H17" : "G17"), 100.02);
 
     // Every body cell against its result line's fields: field k in column k + 2, each shown
@@ -746,8 +747,9 @@ TEST_P(ComputedResultSheet, LaidOutCellByCell)
                 EXPECT_EQ(cell.number, value) << k;
                 EXPECT_EQ(f.numberFormat, format) << k;
             }
-            if (k >= 1)
+            if (k >= 1) {
                 EXPECT_EQ(f.horAlign, HorAlign::Right) << k;
+            }
             EXPECT_EQ(f.font.size, 9) << k;
             EXPECT_EQ(f.background, j % 2 == 0 ? RowGreen : sheet::White) << k;
         }
