@@ -244,4 +244,28 @@ std::string Lines(const std::vector<std::string> &lines, std::size_t max)
     return s;
 }
 
+std::string Hex(const sheet::Color &c)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X%02X%02X", c.r, c.g, c.b);
+    return buf;
+}
+
+const char *StyleName(sheet::LineStyle s)
+{
+    using sheet::LineStyle;
+    switch (s) {
+    case LineStyle::Thin: return "thin";
+    case LineStyle::Medium: return "medium";
+    case LineStyle::Dashed: return "dashed";
+    case LineStyle::Dotted: return "dotted";
+    case LineStyle::Thick: return "thick";
+    case LineStyle::Double: return "double";
+    case LineStyle::Hair: return "hair";
+    }
+    return "";
+}
+
+std::string Str(const QJsonValue &v) { return v.isNull() || v.isUndefined() ? std::string() : v.toString().toStdString(); }
+
 } // namespace sheettest

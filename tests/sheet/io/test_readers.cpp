@@ -21,27 +21,6 @@ using namespace sheettest;
 
 namespace {
 
-std::string Hex(const Color &c)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02X%02X%02X", c.r, c.g, c.b);
-    return buf;
-}
-
-const char *StyleName(LineStyle s)
-{
-    switch (s) {
-    case LineStyle::Thin: return "thin";
-    case LineStyle::Medium: return "medium";
-    case LineStyle::Dashed: return "dashed";
-    case LineStyle::Dotted: return "dotted";
-    case LineStyle::Thick: return "thick";
-    case LineStyle::Double: return "double";
-    case LineStyle::Hair: return "hair";
-    }
-    return "";
-}
-
 const char *HorName(HorAlign a)
 {
     switch (a) {
@@ -61,8 +40,6 @@ const char *VertName(VertAlign a)
     default: return "";
     }
 }
-
-std::string Str(const QJsonValue &v) { return v.isNull() || v.isUndefined() ? std::string() : v.toString().toStdString(); }
 
 // Who wrote the xlsx file that openpyxl read: our writer, or LibreOffice converting our file
 // (which writes black border lines as automatic, and the default alignments by name).

@@ -44,15 +44,6 @@ const VersionCase Versions[] = {
     {FileFormat::Excel21, "sheet21.xls", 21, "", false, true, false, false},
 };
 
-std::string Str(const QJsonValue &v) { return v.isNull() || v.isUndefined() ? std::string() : v.toString().toStdString(); }
-
-std::string Hex(const Color &c)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02X%02X%02X", c.r, c.g, c.b);
-    return buf;
-}
-
 std::string CellName(int r, int c) { return std::string(1, static_cast<char>('A' + c)) + std::to_string(r + 1); }
 
 // Decodes UTF-8 (the tests only hold valid text).
@@ -178,20 +169,6 @@ bool ReadXls(const std::vector<std::string> &files, QJsonObject &result, std::st
     }
     result = doc.object();
     return true;
-}
-
-const char *StyleName(LineStyle s)
-{
-    switch (s) {
-    case LineStyle::Thin: return "thin";
-    case LineStyle::Medium: return "medium";
-    case LineStyle::Dashed: return "dashed";
-    case LineStyle::Dotted: return "dotted";
-    case LineStyle::Thick: return "thick";
-    case LineStyle::Double: return "double";
-    case LineStyle::Hair: return "hair";
-    }
-    return "";
 }
 
 int HorCode(HorAlign a) { return a == HorAlign::Left ? 1 : a == HorAlign::Center ? 2 : a == HorAlign::Right ? 3 : 0; }
