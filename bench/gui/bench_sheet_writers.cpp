@@ -3,6 +3,7 @@
 // the registry as the save command does; the file is flushed to disk and renamed each time.
 #include "sheet/io/registry.h"
 #include "sheet/io/writers.h"
+#include "sheet/io/xlswriter.h"
 // The formatted sheet of the writer tests, built here with 2000 body rows.
 #include "tests/sheet/io/sheet_fixture.cpp"
 
@@ -64,10 +65,25 @@ void BM_WikiTableText(benchmark::State &state)
         benchmark::DoNotOptimize(io::WikiTableText(ResultSheet()));
 }
 
+// The binary Excel files' content alone, without the disk.
+void BM_BuildXls(benchmark::State &state)
+{
+    const auto version = static_cast<io::XlsVersion>(state.range(0));
+    for (auto _ : state) {
+        std::vector<std::string> losses;
+        benchmark::DoNotOptimize(io::BuildXls(ResultSheet(), version, losses));
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_SaveSheet)->Apply(Formats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WikiTableText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildXls)
+    ->Arg(static_cast<int>(io::XlsVersion::Excel97))
+    ->Arg(static_cast<int>(io::XlsVersion::Excel5))
+    ->Arg(static_cast<int>(io::XlsVersion::Excel21))
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
