@@ -1,6 +1,7 @@
 #include "engine/blockfile.h"
 
 #include "tests/engine/blockfile_samples.h"
+#include "tests/engine/file_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,10 @@
 
 namespace fs = std::filesystem;
 using namespace blockfile_samples;
+using filetest::ReadAll;
+using filetest::WriteAll;
 
 namespace {
-
-std::string ReadAll(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteAll(const fs::path &p, std::string_view bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::int32_t I32At(const std::string &image, std::size_t offset)
 {
@@ -47,17 +36,8 @@ double DoubleAt(const std::string &image, std::size_t offset)
     return std::bit_cast<double>(u);
 }
 
-class BlockFile : public ::testing::Test {
+class BlockFile : public filetest::TempDirTest {
 protected:
-    void SetUp() override
-    {
-        static std::atomic<int> counter{0};
-        Dir = fs::temp_directory_path() /
-              ("qblockfile-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(Dir);
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-
     // A writer holding the program's header, filled records and the sample lines.
     TBlockFileReadWrite FilledWriter(const fs::path &path, TTextLines lines = SampleLines())
     {
@@ -68,7 +48,6 @@ protected:
         return w;
     }
 
-    fs::path Dir;
 };
 
 } // namespace

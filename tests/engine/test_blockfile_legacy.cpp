@@ -1,6 +1,7 @@
 #include "engine/blockfile_legacy.h"
 
 #include "tests/engine/blockfile_samples.h"
+#include "tests/engine/file_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,37 +13,16 @@
 
 namespace fs = std::filesystem;
 using namespace blockfile_samples;
+using filetest::ReadAll;
+using filetest::WriteAll;
 
 // The records are packed: their numeric fields are copied (unary +) before gtest takes them by
 // reference, as a reference to an unaligned field would be undefined.
 
 namespace {
 
-std::string ReadAll(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteAll(const fs::path &p, std::string_view bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-class LegacyBlockFile : public ::testing::Test {
+class LegacyBlockFile : public filetest::TempDirTest {
 protected:
-    void SetUp() override
-    {
-        static std::atomic<int> counter{0};
-        Dir = fs::temp_directory_path() /
-              ("qlegacytrv-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(Dir);
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-
     fs::path Write(const std::string &name, std::string_view image)
     {
         const fs::path p = Dir / name;
@@ -50,7 +30,6 @@ protected:
         return p;
     }
 
-    fs::path Dir;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The binary Excel writers (Excel 97-2003, Excel 5, Excel 2.1): the formatted sheet written
 // by each and read back by xlrd, LibreOffice and gnumeric; texts at the versions' limits;
 // the compound file container; failed writes.
+#include "engine/surveyutils.h"
 #include "sheet/io/cfbwriter.h"
 #include "sheet/io/writers.h"
 #include "sheet/io/xlswriter.h"
@@ -46,56 +47,21 @@ const VersionCase Versions[] = {
 
 std::string CellName(int r, int c) { return std::string(1, static_cast<char>('A' + c)) + std::to_string(r + 1); }
 
-// Decodes UTF-8 (the tests only hold valid text).
-std::u32string Decode(const std::string &s)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k < len; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out += cp;
-        i += static_cast<std::size_t>(len);
-    }
-    return out;
-}
-
-std::string Encode(const std::u32string &s)
-{
-    std::string out;
-    for (char32_t cp : s) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
 // What an 8-bit version keeps of a text: ASCII and the Thai letters of code page 874;
 // anything else reads back as "?", and at most 255 characters stay.
 std::string AsThaiCodePage(const std::string &utf8)
 {
-    std::u32string s = Decode(utf8);
-    for (char32_t &cp : s)
-        if (!(cp < 0x80 || (cp >= 0x0E01 && cp <= 0x0E3A) || (cp >= 0x0E3F && cp <= 0x0E5B)))
-            cp = U'?';
-    if (s.size() > 255)
-        s.resize(255);
-    return Encode(s);
+    std::string out;
+    int kept = 0;
+    for (std::size_t i = 0; i < utf8.size() && kept < 255; ++kept) {
+        const std::size_t start = i;
+        const long cp = DecodeUtf8(utf8, i);
+        if (cp >= 0 && (cp < 0x80 || (cp >= 0x0E01 && cp <= 0x0E3A) || (cp >= 0x0E3F && cp <= 0x0E5B)))
+            out.append(utf8, start, i - start);
+        else
+            out += '?';
+    }
+    return out;
 }
 
 std::string Lf(std::string s)
