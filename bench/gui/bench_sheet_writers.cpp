@@ -85,5 +85,3 @@ BENCHMARK(BM_BuildXls)
     ->Arg(static_cast<int>(io::XlsVersion::Excel5))
     ->Arg(static_cast<int>(io::XlsVersion::Excel21))
     ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

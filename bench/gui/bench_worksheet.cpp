@@ -109,14 +109,3 @@ void BM_ResultWorksheetGrid(benchmark::State &state)
 BENCHMARK(BM_ResultWorksheetGrid)->Arg(0)->Arg(1)->ArgNames({"full"})->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

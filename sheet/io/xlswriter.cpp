@@ -79,16 +79,6 @@ template <std::size_t N> int Nearest(const std::array<std::uint32_t, N> &table, 
     return best;
 }
 
-std::string ColumnName(int col)
-{
-    std::string s;
-    for (int c = col + 1; c > 0; c = (c - 1) / 26)
-        s.insert(s.begin(), static_cast<char>('A' + (c - 1) % 26));
-    return s;
-}
-
-std::string CellName(int row, int col) { return ColumnName(col) + std::to_string(row + 1); }
-
 
 bool AllBelow256(const std::u16string &s)
 {
