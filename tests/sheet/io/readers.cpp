@@ -105,7 +105,12 @@ bool ConvertWithLibreOffice(const std::vector<std::string> &files, const std::st
     for (const std::string &f : files)
         cmd += " " + Quote(f);
     std::string out, err;
-    const int rc = Run(cmd, out, err);
+    int rc = Run(cmd, out, err);
+    // The first start on a fresh profile (and on a machine where the package has just been
+    // installed) now and then dies by a signal while it sets the profile up; the second start
+    // finds the profile made and runs normally.
+    if (rc > 128 && rc != 128 + 9) // 128 + 9: killed by timeout after its grace period
+        rc = Run(cmd, out, err);
     if (rc != 0) {
         error = "LibreOffice failed (exit " + std::to_string(rc) + (rc == 124 ? ", timed out" : "") + "): " + err + out;
         return false;
