@@ -1,8 +1,8 @@
 #include "engine/blockfile.h"
 
-#include "engine/atomicfile.h"
+#include "base/atomicfile.h"
 #include "engine/blockfile_legacy.h"
-#include "engine/bytestream.h"
+#include "base/bytestream.h"
 
 #include <algorithm>
 #include <cstddef>

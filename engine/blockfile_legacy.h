@@ -12,7 +12,7 @@
 #pragma once
 
 #include "engine/blockfile.h"
-#include "engine/bytestream.h"
+#include "base/bytestream.h"
 
 #include <cstdint>
 #include <string>

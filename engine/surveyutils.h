@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/numtext.h"
+#include "base/utf.h"
+
 // pi as the engine uses it for every degree-radian conversion.
 inline constexpr double SurveyPi = 3.14159265358979;
 
@@ -55,30 +58,3 @@ double NextAzimuth(double angle, double azimuth);
 // 0 for a text that is blank (only characters below code 33); otherwise the number it holds.
 // Throws ENumberFormatError when the text is not a number.
 double StrToFloatOrZero(std::string_view text);
-
-// Locale-independent parse of a whole text (surrounding blanks allowed); false when the
-// text is not a finite number.
-bool TryParseDouble(std::string_view text, double &value);
-
-// Fixed-point text with the given number of decimals, "." as separator, "-" for negative
-// values, no thousands separators; halves round away from zero.
-std::string FormatFixed(double value, int decimals);
-// Appends the text of FormatFixed to out.
-void AppendFixed(std::string &out, double value, int decimals);
-// Room that FormatFixedTo may need at dst.
-inline constexpr std::size_t FixedTextRoom = 400;
-// Writes the text of FormatFixed (decimals 0 to 20) to dst, which has room for
-// FixedTextRoom characters, and returns the end of the text. For writing many numbers fast.
-char *FormatFixedTo(char *dst, double value, int decimals);
-// As FormatFixed, with the integer part zero-padded to at least minIntDigits digits.
-std::string FormatFixedPadded(double value, int minIntDigits, int decimals);
-// As FormatFixed, with "," between groups of three integer digits.
-std::string FormatFixedThousands(double value, int decimals);
-
-// Decodes the UTF-8 sequence at text[i] and moves i past it; -1 for a malformed, overlong
-// or surrogate sequence (i then moves past one byte).
-long DecodeUtf8(std::string_view text, std::size_t &i);
-// UTF-8 <-> UTF-16 conversions (each malformed byte becomes U+FFFD; malformed, when given, is
-// set when any was).
-std::u16string Utf8ToUtf16(std::string_view text, bool *malformed = nullptr);
-std::string Utf16ToUtf8(std::u16string_view text);

@@ -1,5 +1,7 @@
 #include "output/printoutspreadsheet.h"
 
+#include "base/fields.h"
+
 #include "engine/surveyutils.h"
 #include "platform/screenscale.h"
 #include "sheet/headercell.h"
@@ -154,13 +156,7 @@ void TResultSheetLayout::SetSummaryResult(const TSummaryResult &summary)
 
 void TResultSheetLayout::CutField(std::string_view &field, char delimiter, std::string_view &line)
 {
-    const std::size_t p = line.find(delimiter);
-    if (p == std::string_view::npos) {
-        field = {};
-        return;
-    }
-    field = p == 0 ? line.substr(0, 1) : line.substr(0, p);
-    line.remove_prefix(p + 1);
+    field = ::CutField(line, delimiter);
 }
 
 void TResultSheetLayout::FillResultRows(const std::vector<std::string> &lines)

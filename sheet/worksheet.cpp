@@ -1,6 +1,6 @@
 #include "sheet/worksheet.h"
 
-#include "engine/surveyutils.h"
+#include "base/numtext.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,7 @@
 #include "ui/travgridlines.h"
 
+#include "base/fields.h"
+
 #include "engine/GetTokens.h"
 #include "engine/surveyutils.h"
 
@@ -124,11 +126,9 @@ std::string CutField(char delimiter, std::string &rest)
 {
     if (rest.size() == 1 && rest[0] == delimiter)
         return {};
-    const std::size_t p = rest.find(delimiter);
-    if (p == std::string::npos)
-        return {};
-    std::string field = p == 0 ? std::string(1, delimiter) : rest.substr(0, p);
-    rest.erase(0, p + 1);
+    std::string_view line = rest;
+    std::string field(::CutField(line, delimiter));
+    rest.erase(0, rest.size() - line.size());
     return field;
 }
 

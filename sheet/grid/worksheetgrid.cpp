@@ -1,6 +1,6 @@
 #include "sheet/grid/worksheetgrid.h"
 
-#include "engine/surveyutils.h"
+#include "base/numtext.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "sheet/io/biffrecords.h"
 
-#include "engine/surveyutils.h"
+#include "base/utf.h"
 
 #include <iconv.h>
 

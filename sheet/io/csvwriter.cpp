@@ -2,7 +2,7 @@
 // holds the delimiter, a double quote or a line break, quotes inside doubled. A CSV file has
 // no merges and no formats: a merged range gives its value in its top-left cell, and numbers
 // are written as their cells show them, without thousands separators.
-#include "engine/atomicfile.h"
+#include "base/atomicfile.h"
 #include "sheet/io/writers.h"
 #include "sheet/io/writerutil.h"
 

@@ -1,8 +1,8 @@
 // OpenDocument spreadsheet (.ods, OpenDocument 1.3): a zip package (libzip) with "mimetype"
 // stored first and uncompressed, the manifest, content.xml (cells, cell styles, number styles,
 // column and row styles) and styles.xml (the page layout with its header and footer).
-#include "engine/atomicfile.h"
-#include "engine/surveyutils.h"
+#include "base/atomicfile.h"
+#include "base/numtext.h"
 #include "sheet/io/writers.h"
 #include "sheet/io/writerutil.h"
 

@@ -1,7 +1,7 @@
 // MediaWiki table: one "|" line per cell, merged ranges as colspan/rowspan, the cell's colours,
 // weight, slant and alignment as a style attribute. Characters that are markup in a table
 // cell are written as character references, line breaks as <br />.
-#include "engine/atomicfile.h"
+#include "base/atomicfile.h"
 #include "sheet/io/writers.h"
 #include "sheet/io/writerutil.h"
 

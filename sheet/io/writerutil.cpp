@@ -1,6 +1,6 @@
 #include "sheet/io/writerutil.h"
 
-#include "engine/surveyutils.h"
+#include "base/utf.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "sheet/io/xlswriter.h"
 
-#include "engine/atomicfile.h"
+#include "base/atomicfile.h"
 #include "sheet/io/biffrecords.h"
 #include "sheet/io/cfbwriter.h"
 #include "sheet/io/writerutil.h"

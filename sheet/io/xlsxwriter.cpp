@@ -1,5 +1,5 @@
 // Office Open XML workbook (.xlsx) through libxlsxwriter.
-#include "engine/atomicfile.h"
+#include "base/atomicfile.h"
 #include "sheet/io/writers.h"
 #include "sheet/io/writerutil.h"
 

@@ -593,27 +593,6 @@ TEST_F(ResultSheet, FieldThatIsNotANumberIsReported)
     EXPECT_EQ(Text("B13"), "A"); // the lines before stay written
 }
 
-TEST(CutField, Cases)
-{
-    struct Case {
-        const char *line, *field, *rest;
-    };
-    const Case cases[] = {
-        {"", "", ""},
-        {"abc", "", "abc"},
-        {"\t", "\t", ""},
-        {"\tx\t", "\t", "x\t"},
-        {"ab\tcd\t", "ab", "cd\t"},
-        {"ab\t", "ab", ""},
-    };
-    for (const Case &c : cases) {
-        std::string_view line = c.line, field;
-        TResultSheetLayout::CutField(field, '\t', line);
-        EXPECT_EQ(field, c.field) << c.line;
-        EXPECT_EQ(line, c.rest) << c.line;
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------

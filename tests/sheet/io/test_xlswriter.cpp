@@ -1,7 +1,7 @@
 // The binary Excel writers (Excel 97-2003, Excel 5, Excel 2.1): the formatted sheet written
 // by each and read back by xlrd, LibreOffice and gnumeric; texts at the versions' limits;
 // the compound file container; failed writes.
-#include "engine/surveyutils.h"
+#include "base/utf.h"
 #include "sheet/io/cfbwriter.h"
 #include "sheet/io/writers.h"
 #include "sheet/io/xlswriter.h"

@@ -1,4 +1,4 @@
-#include "engine/atomicfile.h"
+#include "base/atomicfile.h"
 
 #include "tests/engine/file_helpers.h"
 

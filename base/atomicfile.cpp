@@ -1,4 +1,4 @@
-#include "engine/atomicfile.h"
+#include "base/atomicfile.h"
 
 #include <atomic>
 #include <cerrno>
