@@ -163,11 +163,7 @@ void TScrollingText::mousePressEvent(QMouseEvent *event)
 
 TfrmAboutBox::TfrmAboutBox(QWidget *owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmAboutBox"));
-    setWindowTitle(QStringLiteral("About  Quandrelite"));
-    QFont formFont(QStringLiteral("TAHOMA"));
-    formFont.setPointSize(8);
-    setFont(formFont);
+    SetUpDialog(this, QStringLiteral("frmAboutBox"), QStringLiteral("About  Quandrelite"), QStringLiteral("TAHOMA"), 8);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 

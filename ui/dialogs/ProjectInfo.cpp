@@ -4,9 +4,9 @@
 
 #include "base/fields.h"
 #include "base/utf.h"
+#include "platform/screenscale.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,14 +52,10 @@ bool SameContent(TProjectInfo a, TProjectInfo b)
 
 TfrmProjInfo::TfrmProjInfo(QWidget *owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmProjInfo"));
-    setWindowTitle(QStringLiteral("Project Information"));
-    QFont formFont(QStringLiteral("Tahoma"));
-    formFont.setPointSize(9);
-    setFont(formFont);
+    SetUpDialog(this, QStringLiteral("frmProjInfo"), QStringLiteral("Project Information"), QStringLiteral("Tahoma"),
+                9);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Project Information"), this);
-    auto *grid = new QGridLayout(GroupBox1);
     struct Row {
         QLabel **label;
         QLineEdit **edit;
@@ -76,17 +72,21 @@ TfrmProjInfo::TfrmProjInfo(QWidget *owner) : QDialog(owner)
         {&Label7, &txtStartSta, "txtStartSta", "From Station : "},
         {&Label8, &txtStopSta, "txtStopSta", "To Station  :"},
     };
-    int r = 0;
     for (const Row &row : rows) {
         *row.label = new QLabel(QString::fromUtf8(row.caption), GroupBox1);
         *row.edit = new QLineEdit(GroupBox1);
         (*row.edit)->setObjectName(QString::fromLatin1(row.name));
-        (*row.edit)->setMinimumWidth(360);
+        (*row.edit)->setMinimumWidth(ScaledPixels(360));
         (*row.label)->setBuddy(*row.edit);
-        grid->addWidget(*row.label, r, 0);
-        grid->addWidget(*row.edit, r, 1);
-        ++r;
     }
+    LayOutPairs(GroupBox1, {{Label1, txtProjInfo},
+                            {Label2, txtOrganization},
+                            {Label3, txtLocation},
+                            {Label4, txtTraverseNo},
+                            {Label5, txtDate},
+                            {Label6, txtLoopNo},
+                            {Label7, txtStartSta},
+                            {Label8, txtStopSta}});
 
     GroupBox2 = new QGroupBox(QStringLiteral("Angle settings for computation result."), this);
     auto *angleBox = new QVBoxLayout(GroupBox2);

@@ -2,11 +2,38 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFont>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
+
+void SetUpDialog(QDialog *dialog, const QString &objectName, const QString &title, const QString &fontFamily,
+                 int pointSize)
+{
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(title);
+    if (fontFamily.isEmpty())
+        return;
+    QFont f(fontFamily);
+    f.setPointSize(pointSize);
+    dialog->setFont(f);
+}
+
+QGridLayout *LayOutPairs(QWidget *parent, std::initializer_list<std::pair<QWidget *, QWidget *>> rows)
+{
+    auto *grid = new QGridLayout(parent);
+    int r = 0;
+    for (const auto &[left, right] : rows) {
+        grid->addWidget(left, r, 0);
+        grid->addWidget(right, r, 1);
+        ++r;
+    }
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
 
 void SetFixedDialogFrame(QDialog *dialog)
 {

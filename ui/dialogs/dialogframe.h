@@ -3,9 +3,22 @@
 #pragma once
 
 #include <QList>
+#include <QString>
+
+#include <initializer_list>
+#include <utility>
 
 class QDialog;
+class QGridLayout;
 class QWidget;
+
+// The dialog's object name and caption, and its font when a family is given.
+void SetUpDialog(QDialog *dialog, const QString &objectName, const QString &title, const QString &fontFamily = {},
+                 int pointSize = 0);
+
+// Lays the pairs out on parent as rows of a two-column grid, the second column taking the room
+// left over.
+QGridLayout *LayOutPairs(QWidget *parent, std::initializer_list<std::pair<QWidget *, QWidget *>> rows);
 
 // A fixed border with only the system menu (a title and a close box, no minimise or maximise
 // box, no help button). The dialog keeps the size its layout asks for.

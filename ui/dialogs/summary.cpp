@@ -5,7 +5,9 @@
 #include "base/numtext.h"
 #include "base/utf.h"
 #include "engine/surveyutils.h"
+#include "platform/screenscale.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,8 +43,7 @@ QString SectionLines(const QString &caption, const TdoubleArray &degrees)
 
 TfrmSummary::TfrmSummary(QWidget *owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmSummary"));
-    setWindowTitle(QStringLiteral("Compuation result"));
+    SetUpDialog(this, QStringLiteral("frmSummary"), QStringLiteral("Compuation result"));
 
     QFont valueFont(QStringLiteral("Arial"));
     valueFont.setPointSize(9);
@@ -56,7 +57,10 @@ TfrmSummary::TfrmSummary(QWidget *owner) : QDialog(owner)
         m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m->setLineWrapMode(QPlainTextEdit::NoWrap);
         m->setFont(valueFont);
-        m->setMinimumSize(280, 110);
+        // Room for a line of a long traverse without a horizontal scroll bar.
+        const QFontMetrics metrics(valueFont);
+        const int text = metrics.horizontalAdvance(QStringLiteral("Correction angle section  99 = -9999.99  second."));
+        m->setMinimumSize(text + ScaledPixels(36), metrics.lineSpacing() * 7 + ScaledPixels(10));
         return m;
     };
     memErrorAngle = memo("memErrorAngle");
@@ -89,7 +93,7 @@ TfrmSummary::TfrmSummary(QWidget *owner) : QDialog(owner)
         (*p.value)->setFont(valueFont);
         (*p.value)->setBackgroundRole(QPalette::Button);
         (*p.value)->setAutoFillBackground(true);
-        (*p.value)->setMinimumWidth(150);
+        (*p.value)->setMinimumWidth(ScaledPixels(150));
         (*p.value)->setTextInteractionFlags(Qt::TextSelectableByMouse);
         values->addWidget(*p.caption, p.row, p.column * 2, Qt::AlignRight);
         values->addWidget(*p.value, p.row, p.column * 2 + 1);

@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,11 +31,7 @@ QString NumberText(double value)
 
 TfrmUTM::TfrmUTM(QWidget *owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmUTM"));
-    setWindowTitle(QStringLiteral("UTM settings..."));
-    QFont formFont(QStringLiteral("Tahoma"));
-    formFont.setPointSize(9);
-    setFont(formFont);
+    SetUpDialog(this, QStringLiteral("frmUTM"), QStringLiteral("UTM settings..."), QStringLiteral("Tahoma"), 9);
 
     DatumNames = {QStringLiteral("Indian 1975 (Thailand)"), QStringLiteral("WGS 1984"),
                   QStringLiteral("User defined")};
@@ -59,11 +54,7 @@ TfrmUTM::TfrmUTM(QWidget *owner) : QDialog(owner)
     txtMeanElev->setObjectName(QStringLiteral("txtMeanElev"));
     txtConstant = new QLineEdit(GroupBox1);
     txtConstant->setObjectName(QStringLiteral("txtConstant"));
-    auto *scaleGrid = new QGridLayout(GroupBox1);
-    scaleGrid->addWidget(radMeanElev, 0, 0);
-    scaleGrid->addWidget(txtMeanElev, 0, 1);
-    scaleGrid->addWidget(radConstant, 1, 0);
-    scaleGrid->addWidget(txtConstant, 1, 1);
+    LayOutPairs(GroupBox1, {{radMeanElev, txtMeanElev}, {radConstant, txtConstant}});
 
     GroupBox2 = new QGroupBox(QStringLiteral("Datum"), this);
     Label1 = new QLabel(QStringLiteral("Datum Name : "), GroupBox2);
@@ -75,12 +66,7 @@ TfrmUTM::TfrmUTM(QWidget *owner) : QDialog(owner)
     cmbEllipsoid->setEnabled(false);
     cmbDatum->addItems(DatumNames);
     cmbEllipsoid->addItems(EllipsoidNames);
-    auto *datumGrid = new QGridLayout(GroupBox2);
-    datumGrid->addWidget(Label1, 0, 0);
-    datumGrid->addWidget(cmbDatum, 0, 1);
-    datumGrid->addWidget(Label2, 1, 0);
-    datumGrid->addWidget(cmbEllipsoid, 1, 1);
-    datumGrid->setColumnStretch(1, 1);
+    LayOutPairs(GroupBox2, {{Label1, cmbDatum}, {Label2, cmbEllipsoid}});
 
     GroupBox3 = new QGroupBox(QStringLiteral("Ellipsoid"), this);
     Label3 = new QLabel(QStringLiteral("Semi major axis (a) : "), GroupBox3);
@@ -89,12 +75,7 @@ TfrmUTM::TfrmUTM(QWidget *owner) : QDialog(owner)
     txtSemi->setObjectName(QStringLiteral("txtSemi"));
     txtFlat = new QLineEdit(GroupBox3);
     txtFlat->setObjectName(QStringLiteral("txtFlat"));
-    auto *ellipsoidGrid = new QGridLayout(GroupBox3);
-    ellipsoidGrid->addWidget(Label3, 0, 0);
-    ellipsoidGrid->addWidget(txtSemi, 0, 1);
-    ellipsoidGrid->addWidget(Label4, 1, 0);
-    ellipsoidGrid->addWidget(txtFlat, 1, 1);
-    ellipsoidGrid->setColumnStretch(1, 1);
+    LayOutPairs(GroupBox3, {{Label3, txtSemi}, {Label4, txtFlat}});
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -140,7 +121,7 @@ void TfrmUTM::ApplySystemColors()
 
 bool TfrmUTM::EditUTMSettings(TUTMSettings &settings, TDatumInfo &datum, bool &modified)
 {
-    DatumInfo = datum;
+    SetDatum(datum);
     LoadUTMSettings(settings);
     CentreWindow(this, parentWidget());
     exec();
