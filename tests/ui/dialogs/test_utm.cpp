@@ -292,7 +292,7 @@ TEST(UTMDialog, RefusedEditsKeepTheDialogOpen)
             Retype(d.*c.edit, c.text);
             ClickOK(d);
             EXPECT_TRUE(d.isVisible()) << c.name;
-            EXPECT_TRUE((d.*c.edit)->hasFocus()) << c.name << ": the refused field takes the focus";
+            EXPECT_EQ(d.focusWidget(), d.*c.edit) << c.name << ": the refused field takes the focus";
             QTest::mouseClick(d.cmdApply, Qt::LeftButton);
             EXPECT_TRUE(d.isVisible()) << c.name;
             QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
