@@ -24,3 +24,6 @@ char *FormatFixedTo(char *dst, double value, int decimals);
 std::string FormatFixedPadded(double value, int minIntDigits, int decimals);
 // As FormatFixed, with "," between groups of three integer digits.
 std::string FormatFixedThousands(double value, int decimals);
+// A number in general form: at most 15 significant digits, "." as separator, no trailing
+// zeros; scientific ("1.5E-6", "1E15") below 0.00001 and from 15 integer digits on.
+std::string GeneralNumberText(double value);

@@ -34,7 +34,12 @@ std::u16string FixedText(const char16_t *units, std::size_t capacity)
 
 void SetFixedText(char16_t *units, std::size_t capacity, std::u16string_view text)
 {
-    const std::size_t n = std::min(capacity, text.size());
+    std::size_t n = std::min(capacity, text.size());
+    // A cut between the two halves of a surrogate pair would leave half a character: the cut
+    // goes before the pair instead.
+    if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF && text[n] >= 0xDC00 &&
+        text[n] <= 0xDFFF)
+        --n;
     std::copy_n(text.data(), n, units);
     std::fill(units + n, units + capacity, char16_t(0));
 }

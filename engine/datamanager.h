@@ -68,7 +68,8 @@ TDatumInfo MakeDatumInfo();
 // A text of a fixed UTF-16 array: up to its first zero unit, or the whole array.
 std::u16string FixedText(const char16_t *units, std::size_t capacity);
 template <std::size_t N> std::u16string FixedText(const char16_t (&units)[N]) { return FixedText(units, N); }
-// Stores a text cut to the array's capacity, the rest zero-filled (no terminator when it fills the array).
+// Stores a text cut to the array's capacity, the rest zero-filled (no terminator when it fills the
+// array). The cut never splits a surrogate pair: a pair that would not fit whole is left out.
 void SetFixedText(char16_t *units, std::size_t capacity, std::u16string_view text);
 template <std::size_t N> void SetFixedText(char16_t (&units)[N], std::u16string_view text) { SetFixedText(units, N, text); }
 

@@ -9,6 +9,8 @@
 // holding BlockedCellText.
 #pragma once
 
+#include "base/fields.h"
+#include "base/numtext.h"
 #include "engine/blockfile.h"
 #include "sheet/worksheet.h"
 
@@ -41,12 +43,8 @@ inline constexpr std::string_view ColumnTitles[DataColCount] = {
 // The line list that traverse files carry.
 using TTextLines = ::TTextLines;
 
-// The text without its leading and trailing characters below code 33.
-std::string TrimBlanks(std::string_view text);
-
-// A number in general form: at most 15 significant digits, "." as separator, no trailing
-// zeros; scientific ("1.5E-6", "1E15") below 0.00001 and from 15 integer digits on.
-std::string GeneralNumberText(double value);
+using ::GeneralNumberText;
+using ::TrimBlanks;
 
 // True when the cell holds the blocked-cell marker.
 bool IsBlockedCell(const sheet::Worksheet &ws, int row, int col);

@@ -50,6 +50,29 @@ TEST(Records, FixedTextFillsCapacityWithoutTerminatorAndCutsLonger)
     EXPECT_EQ(p.ToStation[127], 0);
 }
 
+TEST(Records, FixedTextNeverSplitsASurrogatePair)
+{
+    const std::u16string pair = u"\U0001D400"; // one character, two units
+    struct Case {
+        std::u16string text;
+        std::u16string stored;
+    };
+    const Case cases[] = {
+        // the pair would straddle the end: left out, the field ends with a zero
+        {std::u16string(127, u'a') + pair, std::u16string(127, u'a')},
+        // the pair fits exactly: kept, no terminator
+        {std::u16string(126, u'a') + pair + u"b", std::u16string(126, u'a') + pair},
+        // a lone high surrogate at the end of a short text is stored as it is
+        {u"ab\xD835", u"ab\xD835"},
+    };
+    for (const Case &c : cases) {
+        TProjectInfo p = MakeProjectInfo();
+        SetFixedText(p.LoopNo, c.text);
+        EXPECT_EQ(FixedText(p.LoopNo), c.stored);
+        EXPECT_EQ(p.FromStation[0], 0);
+    }
+}
+
 TEST(Records, ShortStringKeepsAtMost254Bytes)
 {
     TDatumInfo d = MakeDatumInfo();

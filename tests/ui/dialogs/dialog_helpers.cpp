@@ -1,0 +1,85 @@
+#include "dialog_helpers.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+// Counts the showings handled, so a guard only closes the showing it was set for.
+int ShowingsHandled = 0;
+} // namespace
+
+void WhenModal(std::function<void(QWidget *modal)> act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (++*tries > 400) {
+                poll->deleteLater();
+                ADD_FAILURE() << "no modal window came up";
+            }
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        QPointer<QWidget> shown = modal;
+        const int showing = ++ShowingsHandled;
+        act(modal);
+        QTimer::singleShot(3000, [shown, showing] {
+            if (shown && shown->isVisible() && showing == ShowingsHandled) {
+                ADD_FAILURE() << "the modal window was left open";
+                if (auto *d = qobject_cast<QDialog *>(shown.data()))
+                    d->done(QDialog::Rejected);
+                else
+                    shown->close();
+            }
+        });
+    });
+    poll->start();
+}
+
+TempAppData::TempAppData()
+{
+    FHadAppData = qEnvironmentVariableIsSet("appdata");
+    FOldAppData = qgetenv("appdata");
+    qputenv("appdata", FDir.path().toLocal8Bit());
+}
+
+TempAppData::~TempAppData()
+{
+    if (FHadAppData)
+        qputenv("appdata", FOldAppData);
+    else
+        qunsetenv("appdata");
+}
+
+namespace {
+
+// No test writes into the user's real configuration folders: they all lie in one temporary
+// folder for the whole run.
+class PrivateConfigFolders : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        FDir = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", (FDir->path() + QStringLiteral("/config")).toLocal8Bit());
+        qunsetenv("APPDATA");
+        qunsetenv("appdata");
+    }
+    void TearDown() override { FDir.reset(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> FDir;
+};
+
+[[maybe_unused]] const auto *const ConfigFolders = ::testing::AddGlobalTestEnvironment(new PrivateConfigFolders);
+
+} // namespace

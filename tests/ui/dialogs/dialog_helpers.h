@@ -1,0 +1,29 @@
+// Helpers for driving the modal dialogs through their controls.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+class QWidget;
+
+// Runs act on the modal window as soon as one is up; a test then calls the function that shows
+// the dialog with exec(). A window still open a few seconds after act ran is closed and the
+// test fails, so a missed button never hangs the run.
+void WhenModal(std::function<void(QWidget *modal)> act);
+
+// Points the program's application-data folder at a fresh temporary folder for the life of the
+// object.
+class TempAppData {
+public:
+    TempAppData();
+    ~TempAppData();
+    QString Path() const { return FDir.path(); }
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FOldAppData;
+    bool FHadAppData = false;
+};
