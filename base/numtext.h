@@ -24,3 +24,11 @@ char *FormatFixedTo(char *dst, double value, int decimals);
 std::string FormatFixedPadded(double value, int minIntDigits, int decimals);
 // As FormatFixed, with "," between groups of three integer digits.
 std::string FormatFixedThousands(double value, int decimals);
+// printf's "%w.pf": the text of FormatFixed with blanks in front up to width characters.
+std::string FormatFixedWidth(double value, int width, int decimals);
+// "%w.pn": as FormatFixedWidth, with the thousands separators of FormatFixedThousands.
+std::string FormatThousandsWidth(double value, int width, int decimals);
+
+// The Windows multiply-divide rule: a * b / c rounded to the nearest, halves away from zero;
+// -1 when c is 0.
+int MulDiv(int a, int b, int c);
