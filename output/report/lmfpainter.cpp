@@ -36,7 +36,13 @@ QPolygon ToPolygon(const std::vector<TPoint> &points)
 
 QFont ToQFont(const TFontSpec &font, int height)
 {
-    QFont f(QString::fromStdString(font.Name));
+    // Where the named font is missing, a metric-compatible one keeps the proportions the
+    // report was laid out for: Liberation Serif for the Times faces, Liberation Sans (Arial's
+    // metrics, close to Tahoma's) for the others.
+    const QString name = QString::fromStdString(font.Name);
+    QFont f;
+    f.setFamilies({name, name.contains(QLatin1String("times"), Qt::CaseInsensitive) ? QStringLiteral("Liberation Serif")
+                                                                                    : QStringLiteral("Liberation Sans")});
     const int h = height == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(height);
     f.setPixelSize(std::max(1, h));
     f.setBold(font.Bold);

@@ -17,8 +17,9 @@ class QFontMetrics;
 class QPaintDevice;
 class QPainter;
 
-// The QFont of a font of the recording: family, styles and a pixel height of |height|
-// (1 at least), without hinting, so measured and drawn widths agree at every size.
+// The QFont of a font of the recording: family (with a metric-compatible stand-in), styles
+// and a pixel height of |height| (1 at least), without hinting, so measured and drawn widths
+// agree at every size.
 QFont ToQFont(const TFontSpec &font, int height);
 
 // Replays onto a QPainter (see TReplayCanvas). The painter's state is saved when the canvas
