@@ -79,20 +79,11 @@ TlmfImage &TlmfImage::operator=(TlmfImage &&other) noexcept
     return *this;
 }
 
-void TlmfImage::SetWidth(std::int32_t value)
+void TlmfImage::SetSide(std::int32_t value, std::int32_t &copy, std::int32_t &listSide)
 {
-    if (value == FWidth)
+    if (value == copy)
         return;
-    FWidth = FListWidth = value;
-    if (OnChange)
-        OnChange();
-}
-
-void TlmfImage::SetHeight(std::int32_t value)
-{
-    if (value == FHeight)
-        return;
-    FHeight = FListHeight = value;
+    copy = listSide = value;
     if (OnChange)
         OnChange();
 }

@@ -242,8 +242,8 @@ public:
     std::int32_t Width() const { return FListWidth; }
     std::int32_t Height() const { return FListHeight; }
     // A value that differs from the last one set is stored and fires OnChange.
-    void SetWidth(std::int32_t value);
-    void SetHeight(std::int32_t value);
+    void SetWidth(std::int32_t value) { SetSide(value, FWidth, FListWidth); }
+    void SetHeight(std::int32_t value) { SetSide(value, FHeight, FListHeight); }
     // True while nothing is recorded.
     bool Empty() const { return FObjects.empty(); }
     bool Transparent() const { return true; }
@@ -282,6 +282,8 @@ public:
     std::function<void()> OnChange;
 
 private:
+    void SetSide(std::int32_t value, std::int32_t &copy, std::int32_t &listSide);
+
     std::vector<TlmfObject> FObjects;
     std::int32_t FListWidth = 0;
     std::int32_t FListHeight = 0;

@@ -47,6 +47,8 @@ public:
 private:
     // --- frame (reportrenderer.cpp)
     void DrawReport();
+    // A page graphic of the page's size appended to the list, and a canvas recording on it.
+    void StartPage();
     void NewPage();
     TPx NeedLines(const TFontSpec &font);
     TPx LineHeight(const TFontSpec &font);

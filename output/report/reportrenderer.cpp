@@ -52,10 +52,7 @@ double TReportLayout::CmToPx(double cm) const { return FGeometry.XDPI * (cm / 2.
 void TReportLayout::RenderPages()
 {
     FPages.clear();
-    FPages.emplace_back();
-    FPages.back().SetWidth(FGeometry.PageWidthPx);
-    FPages.back().SetHeight(FGeometry.PageHeightPx);
-    FCanvas = std::make_unique<TlmfCanvas>(FPages.back(), FMeasurer, FScreenPpi);
+    StartPage();
     struct ReleaseCanvas {
         std::unique_ptr<TlmfCanvas> &canvas;
         ~ReleaseCanvas() { canvas.reset(); }
@@ -82,13 +79,18 @@ void TReportLayout::DrawReport()
     DrawTableBody();
 }
 
-void TReportLayout::NewPage()
+void TReportLayout::StartPage()
 {
-    FCanvas.reset();
     FPages.emplace_back();
     FPages.back().SetWidth(FGeometry.PageWidthPx);
     FPages.back().SetHeight(FGeometry.PageHeightPx);
     FCanvas = std::make_unique<TlmfCanvas>(FPages.back(), FMeasurer, FScreenPpi);
+}
+
+void TReportLayout::NewPage()
+{
+    FCanvas.reset();
+    StartPage();
 }
 
 TPx TReportLayout::LineHeight(const TFontSpec &font)
