@@ -66,7 +66,7 @@ private:
     void DrawTitle();
     void DrawProjectInfo();
     void DrawSummary();
-    // Two texts of a block line at the left and right columns.
+    // Two texts of a block line at the left and right columns (an empty right one is left out).
     void DrawPair(std::string_view left, std::string_view right, const TFontSpec &font);
 
     // --- result table (reporttable.cpp)

@@ -270,7 +270,8 @@ void TReportLayout::DrawTitle()
 void TReportLayout::DrawPair(std::string_view left, std::string_view right, const TFontSpec &font)
 {
     DrawTextAt(FXLC, FY, TAlignment::taLeftJustify, left, font);
-    DrawTextAt(FXRC, FY, TAlignment::taLeftJustify, right, font);
+    if (!right.empty())
+        DrawTextAt(FXRC, FY, TAlignment::taLeftJustify, right, font);
 }
 
 void TReportLayout::DrawProjectInfo()

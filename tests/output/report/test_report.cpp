@@ -254,6 +254,19 @@ TEST(ReportRenderer, SectionLinesOfTheSummary)
     }
 }
 
+TEST(ReportRenderer, ASectionWithoutItsCorrectionShowsItsErrorAlone)
+{
+    auto t = Fixture(5, 2);
+    t.Input.Summary.CorrectionAngles.resize(1);
+    Rendered r = Render(t.ReportInput());
+    ASSERT_EQ(r.Error, "");
+    const std::vector<std::string> texts = Texts(r.Pages[0]);
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + 9, texts.begin() + 12),
+              (std::vector<std::string>{"Error angle = 1.44 second.", "Correction angle  = -1.44 second.",
+                                        "Error angle = 1.44 second."}));
+    EXPECT_EQ(texts[12], "Mean Latitude =  -");
+}
+
 TEST(ReportRenderer, MeanLatitudeOnTheGridFollowsTheSignSeparator)
 {
     auto t = reportfixture::Zigzag(5);
