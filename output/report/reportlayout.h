@@ -59,8 +59,11 @@ private:
     void DrawTextAt(TPx x, TPx y, TAlignment align, std::string_view text, const TFontSpec &font);
     void DrawTextInRect(TPx left, TPx top, TPx right, TPx bottom, TTextStyle style, std::string_view text,
                         const TFontSpec &font);
-    void DrawVLine(TPx x, TPx y1, TPx y2, std::int32_t penWidth);
-    void DrawHLine(TPx x1, TPx x2, TPx y, std::int32_t penWidth);
+    // A rule from (x1, y1) to (x2, y2) with the pen of that width; the pen's width is put
+    // back afterwards.
+    void DrawRule(TPx x1, TPx y1, TPx x2, TPx y2, std::int32_t penWidth);
+    void DrawVLine(TPx x, TPx y1, TPx y2, std::int32_t penWidth) { DrawRule(x, y1, x, y2, penWidth); }
+    void DrawHLine(TPx x1, TPx x2, TPx y, std::int32_t penWidth) { DrawRule(x1, y, x2, y, penWidth); }
     // The text's size in the drawn font, which stays the canvas font; the caller restores.
     TTextSize MeasureDrawn(std::string_view text, const TFontSpec &font, TFontSpec &saved);
     void DrawTitle();

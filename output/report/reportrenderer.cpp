@@ -228,21 +228,12 @@ void TReportLayout::DrawTextInRect(TPx left, TPx top, TPx right, TPx bottom, TTe
     FCanvas->Font = saved;
 }
 
-void TReportLayout::DrawVLine(TPx x, TPx y1, TPx y2, std::int32_t penWidth)
+void TReportLayout::DrawRule(TPx x1, TPx y1, TPx x2, TPx y2, std::int32_t penWidth)
 {
     const std::int32_t saved = FCanvas->Pen.Width;
     FCanvas->Pen.Width = penWidth;
-    FCanvas->MoveTo(C(x), C(y1));
-    FCanvas->LineTo(C(x), C(y2));
-    FCanvas->Pen.Width = saved;
-}
-
-void TReportLayout::DrawHLine(TPx x1, TPx x2, TPx y, std::int32_t penWidth)
-{
-    const std::int32_t saved = FCanvas->Pen.Width;
-    FCanvas->Pen.Width = penWidth;
-    FCanvas->MoveTo(C(x1), C(y));
-    FCanvas->LineTo(C(x2), C(y));
+    FCanvas->MoveTo(C(x1), C(y1));
+    FCanvas->LineTo(C(x2), C(y2));
     FCanvas->Pen.Width = saved;
 }
 
