@@ -27,3 +27,11 @@ std::string FormatFixedThousands(double value, int decimals);
 // A number in general form: at most 15 significant digits, "." as separator, no trailing
 // zeros; scientific ("1.5E-6", "1E15") below 0.00001 and from 15 integer digits on.
 std::string GeneralNumberText(double value);
+// printf's "%w.pf": the text of FormatFixed with blanks in front up to width characters.
+std::string FormatFixedWidth(double value, int width, int decimals);
+// "%w.pn": as FormatFixedWidth, with the thousands separators of FormatFixedThousands.
+std::string FormatThousandsWidth(double value, int width, int decimals);
+
+// The Windows multiply-divide rule: a * b / c rounded to the nearest, halves away from zero;
+// -1 when c is 0.
+int MulDiv(int a, int b, int c);

@@ -21,16 +21,6 @@ int ScaledPixels(double designPixels)
     return static_cast<int>(std::lround(designPixels * ScreenScaleFactor()));
 }
 
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    const std::int64_t p = static_cast<std::int64_t>(a) * b;
-    const std::int64_t q = std::llabs(p) + std::llabs(static_cast<std::int64_t>(c)) / 2;
-    const std::int64_t r = q / std::llabs(static_cast<std::int64_t>(c));
-    return static_cast<int>(((p < 0) != (c < 0)) ? -r : r);
-}
-
 void RescaleControl(QWidget *control, int designPpi)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();

@@ -1,6 +1,8 @@
 // Screen scaling: fixed pixel sizes laid out for 96 pixels per inch follow the screen's resolution.
 #pragma once
 
+#include "base/numtext.h" // MulDiv
+
 class QWidget;
 
 // The primary screen's logical pixels per inch divided by 96 (1.0 at 96, 1.5 at 144);
@@ -14,5 +16,4 @@ int ScaledPixels(double designPixels);
 // height, each multiplied and divided with halves rounded away from zero; then its children.
 // Nothing changes when the screen has the design resolution.
 void RescaleControl(QWidget *control, int designPpi);
-// The Windows multiply-divide rule: a * b / c rounded to the nearest, halves away from zero.
-int MulDiv(int a, int b, int c);
+

@@ -14,6 +14,8 @@ packages=(
   libreoffice-calc-nogui python3-openpyxl python3-xlrd python3-mwparserfromhell gnumeric
   # headless screens, fonts for Thai texts
   xvfb xauth fonts-tlwg-garuda-ttf fonts-dejavu-core
+  # metric-compatible stand-ins for the printed report's Times New Roman and Arial
+  fonts-liberation2
   # a private session bus for the desktop-theme test
   dbus
   # the fuzzer (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes
