@@ -15,56 +15,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The header and records of a valid file, and the line count field.
-std::string FileStart(std::int64_t lineCount)
-{
-    std::string image = EncodeFileHeader(blockfile_samples::ProgramHeader());
-    image += EncodeProjectInfo(MakeProjectInfo());
-    image += EncodeDatumInfo(MakeDatumInfo());
-    image += EncodeUTMSettings(MakeUTMSettings());
-    blockfile_samples::PutI32(image, image.size(), static_cast<std::int32_t>(lineCount - 1));
-    return image;
-}
-
-// count lines, each of the given text, written in blocks so that building the file takes
-// little memory of its own.
-void WriteLinesFile(const fs::path &path, std::int64_t count, const std::string &line)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const std::string start = FileStart(count);
-    out.write(start.data(), static_cast<std::streamsize>(start.size()));
-    std::string one;
-    {
-        const auto u = static_cast<std::uint32_t>(line.size());
-        one = std::string{char(u & 0xFF), char((u >> 8) & 0xFF), char((u >> 16) & 0xFF), char((u >> 24) & 0xFF)} + line;
-    }
-    std::string block;
-    const std::int64_t perBlock = std::max<std::int64_t>(1, (1 << 20) / static_cast<std::int64_t>(one.size()));
-    for (std::int64_t i = 0; i < perBlock; ++i)
-        block += one;
-    std::int64_t left = count;
-    while (left > 0) {
-        const std::int64_t n = std::min(left, perBlock);
-        out.write(block.data(), static_cast<std::streamsize>(n * static_cast<std::int64_t>(one.size())));
-        left -= n;
-    }
-}
+using blockfile_samples::WriteRepeatedLinesFile;
 
 long StatusKiB(const char *field)
 {
@@ -141,36 +104,43 @@ void Measure(benchmark::State &state, const std::string &name, const std::functi
 void BM_TraverseFileMemory_EmptyLines(benchmark::State &state)
 {
     const std::int64_t count = state.range(0);
-    Measure(state, "empty-" + std::to_string(count), [&](const fs::path &p) { WriteLinesFile(p, count, ""); });
+    Measure(state, "empty-" + std::to_string(count),
+            [&](const fs::path &p) { WriteRepeatedLinesFile(p, count, ""); });
 }
 // 16 million (64 MB of line lengths), 25 million (100 MB) and 64 million (256 MB, just
 // inside the size limit) empty lines.
-BENCHMARK(BM_TraverseFileMemory_EmptyLines)->Arg(16'000'000)->Arg(25'000'000)->Arg(67'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraverseFileMemory_EmptyLines)
+    ->Arg(16'000'000)
+    ->Arg(25'000'000)
+    ->Arg(67'000'000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TraverseFileMemory_ShortLines(benchmark::State &state)
 {
     // A typical station row, four million times (about 130 MB).
-    Measure(state, "short", [](const fs::path &p) { WriteLinesFile(p, 4'000'000, "BM1\t90.0000\t#\t#\t1000.000\t2000.000"); });
+    Measure(state, "short",
+            [](const fs::path &p) { WriteRepeatedLinesFile(p, 4'000'000, "BM1\t90.0000\t#\t#\t1000.000\t2000.000"); });
 }
 BENCHMARK(BM_TraverseFileMemory_ShortLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TraverseFileMemory_GridOfLongLines(benchmark::State &state)
 {
     // The 1999 lines the grid shows, 64 KiB each (about 125 MB): every line is kept.
-    Measure(state, "long", [](const fs::path &p) { WriteLinesFile(p, 1999, std::string(65536, 'x')); });
+    Measure(state, "long", [](const fs::path &p) { WriteRepeatedLinesFile(p, 1999, std::string(65536, 'x')); });
 }
 BENCHMARK(BM_TraverseFileMemory_GridOfLongLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TraverseFileMemory_OneHugeLine(benchmark::State &state)
 {
-    Measure(state, "huge", [](const fs::path &p) { WriteLinesFile(p, 1, std::string(200u << 20, 'x')); });
+    Measure(state, "huge", [](const fs::path &p) { WriteRepeatedLinesFile(p, 1, std::string(200u << 20, 'x')); });
 }
 BENCHMARK(BM_TraverseFileMemory_OneHugeLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TraverseFileMemory_Oversized(benchmark::State &state)
 {
     // 300 MB of empty lines behind a valid start: refused.
-    Measure(state, "oversized", [](const fs::path &p) { WriteLinesFile(p, 75'000'000, ""); });
+    Measure(state, "oversized", [](const fs::path &p) { WriteRepeatedLinesFile(p, 75'000'000, ""); });
 }
 BENCHMARK(BM_TraverseFileMemory_Oversized)->Iterations(1)->Unit(benchmark::kMillisecond);
 
