@@ -26,7 +26,9 @@
 // file holds, reading it takes at most about twice the file's size in memory.
 //
 // Saving is atomic: the file is written beside the target under a temporary name, flushed to
-// disk and renamed over the target, so a failed save leaves an existing file untouched.
+// disk and renamed over the target, so a failed save leaves an existing file untouched. A
+// target that is a symbolic link stays one (the file it names is replaced), the permission
+// bits of the file replaced are kept, and a read-only file is refused (base/atomicfile.h).
 #pragma once
 
 #include "engine/datamanager.h"

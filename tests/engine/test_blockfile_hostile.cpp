@@ -132,6 +132,14 @@ int TemporaryFilesUnder(const fs::path &dir)
 
 fs::perms Mode(const fs::path &p) { return fs::status(p).permissions() & fs::perms::all; }
 
+// A file holding "old" with the given permission bits.
+fs::path OldFile(const fs::path &p, int mode)
+{
+    WriteAll(p, "old");
+    fs::permissions(p, static_cast<fs::perms>(mode));
+    return p;
+}
+
 using HostileFile = filetest::TempDirTest;
 
 } // namespace
@@ -300,25 +308,15 @@ TEST_F(HostileFile, SavingKeepsLinksAndPermissionsAndRefusesReadOnlyFiles)
         {"a name of 255 bytes, the most a folder holds",
          [&](const fs::path &d) { return std::pair{d / longName(255), d / longName(255)}; }, "", newFileMode},
         {"a file of mode 0600",
-         [](const fs::path &d) {
-             WriteAll(d / "private.trv", "old");
-             fs::permissions(d / "private.trv", static_cast<fs::perms>(0600));
-             return std::pair{d / "private.trv", d / "private.trv"};
-         },
+         [](const fs::path &d) { return std::pair{OldFile(d / "private.trv", 0600), d / "private.trv"}; },
          "", static_cast<fs::perms>(0600)},
         {"a file of mode 0664",
-         [](const fs::path &d) {
-             WriteAll(d / "shared.trv", "old");
-             fs::permissions(d / "shared.trv", static_cast<fs::perms>(0664));
-             return std::pair{d / "shared.trv", d / "shared.trv"};
-         },
+         [](const fs::path &d) { return std::pair{OldFile(d / "shared.trv", 0664), d / "shared.trv"}; },
          "", static_cast<fs::perms>(0664)},
         {"a symbolic link to a file in another folder",
          [](const fs::path &d) {
              fs::create_directory(d / "store");
-             WriteAll(d / "store" / "real.trv", "old");
-             fs::permissions(d / "store" / "real.trv", static_cast<fs::perms>(0640));
-             fs::create_symlink(d / "store" / "real.trv", d / "link.trv");
+             fs::create_symlink(OldFile(d / "store" / "real.trv", 0640), d / "link.trv");
              return std::pair{d / "link.trv", d / "store" / "real.trv"};
          },
          "", static_cast<fs::perms>(0640)},
@@ -339,23 +337,14 @@ TEST_F(HostileFile, SavingKeepsLinksAndPermissionsAndRefusesReadOnlyFiles)
          },
          "", newFileMode},
         {"a read-only file (0444)",
-         [](const fs::path &d) {
-             WriteAll(d / "locked.trv", "old");
-             fs::permissions(d / "locked.trv", static_cast<fs::perms>(0444));
-             return std::pair{d / "locked.trv", d / "locked.trv"};
-         },
+         [](const fs::path &d) { return std::pair{OldFile(d / "locked.trv", 0444), d / "locked.trv"}; },
          "The file cannot be saved: the file is read-only.", static_cast<fs::perms>(0444)},
         {"a file without write permission for its owner (0466)",
-         [](const fs::path &d) {
-             WriteAll(d / "owner-locked.trv", "old");
-             fs::permissions(d / "owner-locked.trv", static_cast<fs::perms>(0466));
-             return std::pair{d / "owner-locked.trv", d / "owner-locked.trv"};
-         },
+         [](const fs::path &d) { return std::pair{OldFile(d / "owner-locked.trv", 0466), d / "owner-locked.trv"}; },
          "The file cannot be saved: the file is read-only.", static_cast<fs::perms>(0466)},
         {"a link to a read-only file",
          [](const fs::path &d) {
-             WriteAll(d / "locked-behind.trv", "old");
-             fs::permissions(d / "locked-behind.trv", static_cast<fs::perms>(0400));
+             OldFile(d / "locked-behind.trv", 0400);
              fs::create_symlink("locked-behind.trv", d / "to-locked.trv");
              return std::pair{d / "to-locked.trv", d / "locked-behind.trv"};
          },

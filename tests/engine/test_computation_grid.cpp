@@ -32,6 +32,23 @@ std::vector<std::string> Fields(const std::string &line)
     return out;
 }
 
+// Stations A, B, P1, C and D on a line due east, with legs of 100 m observed; B and C are the
+// control stations, C given at the easting cEasting and D 100 m beyond it.
+TraverseBuilder EastwardTraverse(double cEasting)
+{
+    TraverseBuilder b;
+    b.Station("A", {}, Coords{0, -100})
+        .Leg(100, false, 90)
+        .Station("B", 180, Coords{0, 0}, true)
+        .Leg(100)
+        .Station("P1", 180)
+        .Leg(100)
+        .Station("C", 180, Coords{0, cEasting}, true)
+        .Leg(100, false, 90)
+        .Station("D", {}, Coords{0, cEasting + 100});
+    return b;
+}
+
 } // namespace
 
 TEST(GridDistance, EllipsoidConstantsOfWgs84)
@@ -142,16 +159,7 @@ TEST(GridDistance, TraverseOnTheGridWithMeanElevation)
 
 TEST(GridDistance, TraverseOnTheGridWithConstantFactor)
 {
-    TraverseBuilder b;
-    b.Station("A", {}, Coords{0, -100})
-        .Leg(100, false, 90)
-        .Station("B", 180, Coords{0, 0}, true)
-        .Leg(100)
-        .Station("P1", 180)
-        .Leg(100)
-        .Station("C", 180, Coords{0, 199.92}, true)
-        .Leg(100, false, 90)
-        .Station("D", {}, Coords{0, 299.92});
+    TraverseBuilder b = EastwardTraverse(199.92);
     CompRun r;
     r.OnGridFactor(0.9996).Compute(b.List);
     TComputation &c = *r.Comp;
@@ -234,16 +242,7 @@ TEST(GridDistance, MeanElevationThatMakesTheElevationFactorNotPositiveIsRefused)
 // the rule is not applied and the log says why.
 TEST(GridDistance, NegativeUsedDistanceIsNamedInTheLog)
 {
-    TraverseBuilder b;
-    b.Station("A", {}, Coords{0, -100})
-        .Leg(100, false, 90)
-        .Station("B", 180, Coords{0, 0}, true)
-        .Leg(100)
-        .Station("P1", 180)
-        .Leg(100)
-        .Station("C", 180, Coords{0, 200.5}, true)
-        .Leg(100, false, 90)
-        .Station("D", {}, Coords{0, 300.5});
+    TraverseBuilder b = EastwardTraverse(200.5);
     CompRun r;
     TComputation &c = *r.Comp;
     c.InputList = &b.List;

@@ -3,13 +3,13 @@
 // (refused, unchanged) and a name as long as a folder holds.
 #include "sheet/io/registry.h"
 #include "tests/sheet/io/readers.h"
+#include "tests/engine/file_helpers.h"
 #include "tests/sheet/io/sheet_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 using namespace sheet;
 using namespace sheet::io;
@@ -17,14 +17,6 @@ using namespace sheettest;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Read(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 fs::perms Mode(const fs::path &p) { return fs::status(p).permissions() & fs::perms::all; }
 
@@ -73,7 +65,7 @@ TEST(WriteTarget, LinksPermissionsReadOnlyFilesAndLongNames)
         EXPECT_FALSE(w->Write(ws, locked.string(), error));
         // (The xls writers give the reason alone, the others after the path.)
         EXPECT_TRUE(EndsWith(error, "the file is read-only")) << error;
-        EXPECT_EQ(Read(locked), "old");
+        EXPECT_EQ(filetest::ReadAll(locked), "old");
 
         // A name of 240 bytes (Thai, three bytes a character, and the extension).
         std::string name;
