@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,19 +16,80 @@
 #include <unistd.h>
 #endif
 
+namespace fs = std::filesystem;
+
 namespace {
 
-std::string MakeTempName(const std::string &target)
+// As many links as the system itself follows before it gives up.
+constexpr int MaxLinkHops = 40;
+
+// A name of fixed, short length in the given folder, so that a target whose name is as long
+// as the folder allows still has room for its temporary file.
+std::string MakeTempName(const fs::path &folder)
 {
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    static std::atomic<std::uint64_t> counter{0};
 #if defined(_WIN32)
-    const long pid = 0;
+    const std::uint64_t pid = 0;
 #else
-    const long pid = static_cast<long>(::getpid());
+    const auto pid = static_cast<std::uint64_t>(::getpid());
 #endif
-    return target + ".tmp-" + std::to_string(pid) + "-" + std::to_string(stamp % 1000000007) + "-" +
-           std::to_string(counter++);
+    const auto stamp = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // splitmix64 of the three, so that names made close together differ in every digit.
+    std::uint64_t x = stamp ^ (pid << 40) ^ (counter++ * 0x9E3779B97F4A7C15ull);
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    char hex[13];
+    std::snprintf(hex, sizeof hex, "%012llx", static_cast<unsigned long long>(x & 0xFFFFFFFFFFFFull));
+    const std::string name = ".quandrelite-" + std::string(hex) + ".tmp";
+    return (folder / name).string();
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no link, or does not
+// exist). A link that cannot be read, or a chain without end, gives an error.
+fs::path FollowLinks(fs::path path, std::string &error)
+{
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec)))
+            return path;
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) {
+            error = ec.message();
+            return path;
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    error = std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
+    return path;
+}
+
+// The status of the file to be replaced; false with the reason when it may not be replaced.
+// exists tells whether there is a file there at all.
+bool CheckReplaceable(const fs::path &path, fs::file_status &status, bool &exists, std::string &error)
+{
+    std::error_code ec;
+    status = fs::status(path, ec);
+    exists = status.type() != fs::file_type::not_found;
+    if (!exists)
+        return true;
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    if (status.type() == fs::file_type::directory) {
+        error = "the path names a folder";
+        return false;
+    }
+    if (status.type() != fs::file_type::regular) {
+        error = "the path names no regular file";
+        return false;
+    }
+    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+        error = "the file is read-only";
+        return false;
+    }
+    return true;
 }
 
 bool SyncFile(const std::string &path, std::string &error)
@@ -37,7 +99,7 @@ bool SyncFile(const std::string &path, std::string &error)
     (void)error;
     return true;
 #else
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
@@ -52,19 +114,44 @@ bool SyncFile(const std::string &path, std::string &error)
 
 } // namespace
 
-TAtomicFile::TAtomicFile(std::string targetPath) : FTarget(std::move(targetPath)), FTemp(MakeTempName(FTarget)) {}
+TAtomicFile::TAtomicFile(std::string targetPath) : FTarget(std::move(targetPath))
+{
+    const fs::path final = FollowLinks(fs::path(FTarget), FLinkError);
+    FFinal = final.string();
+    FTemp = MakeTempName(final.parent_path());
+}
 
 TAtomicFile::~TAtomicFile()
 {
-    if (!FCommitted) {
+    if (FCreated && !FCommitted) {
         std::error_code ec;
-        std::filesystem::remove(std::filesystem::u8path(FTemp), ec);
+        fs::remove(fs::path(FTemp), ec);
     }
 }
 
 bool TAtomicFile::Write(std::string_view bytes)
 {
-    std::FILE *f = std::fopen(FTemp.c_str(), "wb");
+    if (!FLinkError.empty()) {
+        FError = FLinkError;
+        return false;
+    }
+    fs::file_status status;
+    bool exists = false;
+    if (!CheckReplaceable(fs::path(FFinal), status, exists, FError))
+        return false;
+    std::FILE *f = nullptr;
+    if (FCreated) {
+        f = std::fopen(FTemp.c_str(), "wb");
+    } else {
+        // Created afresh ("x": never an existing file); a name already taken gets another.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            f = std::fopen(FTemp.c_str(), "wbx");
+            if (f || errno != EEXIST)
+                break;
+            FTemp = MakeTempName(fs::path(FFinal).parent_path());
+        }
+        FCreated = f != nullptr;
+    }
     if (!f) {
         FError = std::strerror(errno);
         return false;
@@ -83,10 +170,31 @@ bool TAtomicFile::Write(std::string_view bytes)
 
 bool TAtomicFile::Commit()
 {
+    if (!FLinkError.empty()) {
+        FError = FLinkError;
+        return false;
+    }
+    if (!FCreated) {
+        FError = "nothing was written";
+        return false;
+    }
+    const fs::path final = fs::path(FFinal);
+    const fs::path temp = fs::path(FTemp);
+    fs::file_status status;
+    bool exists = false;
+    if (!CheckReplaceable(final, status, exists, FError))
+        return false;
     if (!SyncFile(FTemp, FError))
         return false;
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::u8path(FTemp), std::filesystem::u8path(FTarget), ec);
+    if (exists) {
+        fs::permissions(temp, status.permissions() & fs::perms::all, fs::perm_options::replace, ec);
+        if (ec) {
+            FError = ec.message();
+            return false;
+        }
+    }
+    fs::rename(temp, final, ec);
     if (ec) {
         FError = ec.message();
         return false;

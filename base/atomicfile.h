@@ -1,6 +1,16 @@
 // Writing a file so that a failure never leaves a half-written file under the target name:
 // the data goes to a temporary file beside the target, which is flushed to disk and then
 // renamed over the target.
+//
+// What the user sees of the target stays as it was apart from the contents:
+// - a target that is a symbolic link (or a chain of them) keeps its links; the file the last
+//   link names is the one replaced (and created, when the link points at nothing yet);
+// - the permission bits of the file replaced are given to the new file;
+// - a file that is read-only (no write permission for its owner) is not replaced: Write and
+//   Commit fail with the reason "the file is read-only", and so does a target that is a
+//   folder, a named pipe or anything else that is no regular file.
+// The temporary file has a short name of its own in the folder of the file replaced, so any
+// name the folder can hold can be saved.
 #pragma once
 
 #include <string>
@@ -8,28 +18,39 @@
 
 class TAtomicFile {
 public:
-    // Picks a temporary name beside the target (nothing is created yet).
+    // Follows the target's symbolic links and picks a temporary name beside the file they
+    // lead to (nothing is created yet).
     explicit TAtomicFile(std::string targetPath);
     TAtomicFile(const TAtomicFile &) = delete;
     TAtomicFile &operator=(const TAtomicFile &) = delete;
     // Removes the temporary file unless it was committed.
     ~TAtomicFile();
 
+    // The path given.
     const std::string &TargetPath() const { return FTarget; }
-    // Where to write the data (for writers that open the file themselves).
+    // The file that Commit replaces: the target, or the file its symbolic links lead to.
+    const std::string &FinalPath() const { return FFinal; }
+    // Where to write the data (for writers that open the file themselves after a first
+    // Write, which creates it).
     const std::string &TempPath() const { return FTemp; }
 
-    // Writes the bytes to the temporary file (replacing what it held).
+    // Writes the bytes to the temporary file (replacing what it held). Fails without creating
+    // anything when the target may not be replaced.
     bool Write(std::string_view bytes);
-    // Flushes the temporary file to disk and renames it over the target.
+    // Flushes the temporary file to disk, gives it the permission bits of the file it
+    // replaces and renames it over that file.
     bool Commit();
     // Why the last Write or Commit failed.
     const std::string &Error() const { return FError; }
 
 private:
     std::string FTarget;
+    std::string FFinal;
     std::string FTemp;
     std::string FError;
+    // Set when the target's links could not be followed; every Write and Commit fails with it.
+    std::string FLinkError;
+    bool FCreated = false;
     bool FCommitted = false;
 };
 

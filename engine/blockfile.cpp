@@ -5,16 +5,15 @@
 #include "base/bytestream.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cerrno>
-#include <cstdio>
+#include <cstddef>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-
-// No traverse file comes near this size; a larger one is refused before it is read.
-constexpr std::size_t MaxTraverseFileSize = std::size_t(256) * 1024 * 1024;
 
 void ReadShortString(TByteStream &in, TShortString128 &s)
 {
@@ -44,36 +43,80 @@ void WriteShortString(TByteSink &out, const TShortString254 &s)
 // memcpy because the packed record gives its arrays no alignment.
 constexpr std::size_t ProjectTextBytes = offsetof(TProjectInfo, ReservedText);
 
-// Reads a whole file; false with the reason when it cannot be opened, is too large or a read fails.
+// Why a path that names something other than a regular file cannot be read as a traverse file.
+std::string NotARegularFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "The path names a folder, not a file.";
+    if (S_ISFIFO(mode))
+        return "The path names a named pipe, not a file.";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "The path names a device, not a file.";
+    if (S_ISSOCK(mode))
+        return "The path names a socket, not a file.";
+    return "The path does not name a regular file.";
+}
+
+// Refuses what is no regular file or is larger than a traverse file can be.
+bool CheckFileStatus(const struct stat &st, std::string &error)
+{
+    if (!S_ISREG(st.st_mode)) {
+        error = NotARegularFile(st.st_mode);
+        return false;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > MaxTraverseFileSize) {
+        error = "The file is too large to be a traverse file (" + std::to_string(st.st_size) + " bytes; at most " +
+                std::to_string(MaxTraverseFileSize) + ").";
+        return false;
+    }
+    return true;
+}
+
+// Reads a whole file into one buffer of the file's size; false with the reason when the path
+// names no regular file, the file is too large, cannot be opened or a read fails. The path is
+// checked before it is opened, so that a named pipe never blocks the open.
 bool ReadWholeFile(const std::string &path, std::string &bytes, std::string &error)
 {
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
         error = "The file cannot be opened: " + std::string(std::strerror(errno)) + ".";
         return false;
     }
+    if (!CheckFileStatus(st, error))
+        return false;
+    // Should the path be replaced by a pipe after the check, a non-blocking open still returns
+    // at once and the second check refuses it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "The file cannot be opened: " + std::string(std::strerror(errno)) + ".";
+        return false;
+    }
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok)
+        error = "The file cannot be read: " + std::string(std::strerror(errno)) + ".";
+    else
+        ok = CheckFileStatus(st, error);
     std::string data;
-    bool ok = true;
-    char buffer[65536];
-    for (;;) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
-        if (n > 0) {
-            if (data.size() + n > MaxTraverseFileSize) {
-                error = "The file is too large to be a traverse file.";
+    if (ok) {
+        // Exactly the size found: what the file gains while it is read is not read.
+        data.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = "The file cannot be read: " + std::string(std::strerror(errno)) + ".";
                 ok = false;
                 break;
             }
-            data.append(buffer, n);
+            if (n == 0)
+                break; // the file was cut short while it was read
+            got += static_cast<std::size_t>(n);
         }
-        if (n < sizeof buffer) {
-            if (std::ferror(f)) {
-                error = "The file cannot be read: " + std::string(std::strerror(errno)) + ".";
-                ok = false;
-            }
-            break;
-        }
+        data.resize(got);
     }
-    std::fclose(f);
+    ::close(fd);
     if (ok)
         bytes = std::move(data);
     return ok;
@@ -331,6 +374,7 @@ bool TBlockFileReadWrite::LoadFile()
     UTMSettings = scratch.UTMSettings;
     HeaderVersion = scratch.HeaderVersion;
     Lines = std::move(scratch.Lines);
+    LinesNotKept = scratch.LinesNotKept;
     return true;
 }
 
@@ -400,6 +444,8 @@ bool TBlockFileReadWrite::ReadLines(std::string_view image, std::string &error)
         return false;
     }
     TTextLines lines;
+    const std::size_t count = static_cast<std::size_t>(static_cast<std::int64_t>(last) + 1);
+    lines.reserve(std::min(count, TraverseKeptLineLimit));
     for (std::int32_t i = 0; i <= last; ++i) {
         std::int32_t length = 0;
         std::string_view bytes;
@@ -411,11 +457,14 @@ bool TBlockFileReadWrite::ReadLines(std::string_view image, std::string &error)
             error = "The file is damaged: line " + std::to_string(i + 1) + " is longer than the rest of the file.";
             return false;
         }
+        if (lines.size() == TraverseKeptLineLimit)
+            continue; // checked, counted, not kept
         const std::size_t zero = bytes.find('\0');
         if (zero != std::string_view::npos)
             bytes = bytes.substr(0, zero);
         lines.emplace_back(bytes);
     }
+    LinesNotKept = count - lines.size();
     Lines = std::move(lines);
     return true;
 }

@@ -19,11 +19,16 @@
 //
 // A traverse file is untrusted input. The reader checks every count and length against the
 // bytes that remain: a damaged, truncated or crafted file makes LoadFile return false with a
-// reason in LastError(), leaves the object's records and lines as they were, never reads
-// past the end of the file and allocates memory in proportion to the file's size only.
+// reason in LastError(), leaves the object's records and lines as they were and never reads
+// past the end of the file. A path that names no regular file (a folder, a named pipe, a
+// device) is refused before it is opened, and a file larger than MaxTraverseFileSize from
+// its size before it is read. At most TraverseKeptLineLimit lines are kept; so whatever a
+// file holds, reading it takes at most about twice the file's size in memory.
 //
 // Saving is atomic: the file is written beside the target under a temporary name, flushed to
-// disk and renamed over the target, so a failed save leaves an existing file untouched.
+// disk and renamed over the target, so a failed save leaves an existing file untouched. A
+// target that is a symbolic link stays one (the file it names is replaced), the permission
+// bits of the file replaced are kept, and a read-only file is refused (base/atomicfile.h).
 #pragma once
 
 #include "engine/datamanager.h"
@@ -90,6 +95,14 @@ inline constexpr std::size_t TraverseLinesOffset = 10299;
 // The line area of old files of version 1.2 and below.
 inline constexpr std::size_t LegacyTraverseLinesOffset = 2642;
 
+// No traverse file comes near this size; a larger one is refused before it is read.
+inline constexpr std::uint64_t MaxTraverseFileSize = std::uint64_t(256) * 1024 * 1024;
+// The input grid has 1999 rows for lines (grid rows 1 to 1999), and every file the program
+// writes holds that many. The reader keeps no more: further lines are checked like the others
+// and counted in TBlockFileReadWrite::LinesNotKept, but not stored (millions of empty lines
+// would otherwise take many times the file's size).
+inline constexpr std::size_t TraverseKeptLineLimit = 1999;
+
 // One std::string per line, holding the line's UTF-8 bytes.
 using TTextLines = std::vector<std::string>;
 
@@ -102,8 +115,12 @@ public:
 
     // The last SaveFile succeeded.
     bool Saved = false;
-    // Lines to write (SetLines) or the lines read by LoadFile, which the caller may move out.
+    // Lines to write (SetLines) or the lines read by LoadFile, which the caller may move out;
+    // LoadFile keeps the first TraverseKeptLineLimit lines of the file.
     TTextLines Lines;
+    // How many lines of the file read follow the first TraverseKeptLineLimit (read, checked
+    // and counted, but not kept in Lines); 0 for every file the program writes.
+    std::size_t LinesNotKept = 0;
     // Header to write.
     TFileHeader Header{};
     // Header read from the file.
@@ -123,8 +140,8 @@ public:
     // Writes Header, the three records and Lines to FileName in the current layout. False when
     // anything failed; an existing file is then left as it was.
     bool SaveFile();
-    // Reads FileName. On success fills ReadHeader, the three records, HeaderVersion and Lines;
-    // on failure changes none of them and LastError() says why.
+    // Reads FileName. On success fills ReadHeader, the three records, HeaderVersion, Lines and
+    // LinesNotKept; on failure changes none of them and LastError() says why.
     bool LoadFile();
     // Why the last SaveFile or LoadFile failed (empty after a success).
     const std::string &LastError() const { return FLastError; }

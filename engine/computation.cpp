@@ -165,6 +165,18 @@ bool TComputation::PrepareData()
                     FormatFixed(MaxInputMagnitude, 0) + ".");
                 return false;
             }
+            // Each leg is reduced with the elevation factor 1 - H / R, R the radius of curvature
+            // at its footpoint latitude, which is smallest on the equator: sqrt(1 - e^2) a, the
+            // semi-minor axis. Below that radius the factor is above 0 for every leg.
+            TEllipsoidConstants ellipsoid;
+            InitEllipsoid(DatumInfo, ellipsoid);
+            const double smallestRadius = std::sqrt(1.0 - ellipsoid.E2) * ellipsoid.SemiMajorAxis;
+            if (!(UTMSettings.MeanElevation < smallestRadius)) {
+                Log("  Cannot compute on UTM: the mean elevation of " + FormatFixed(UTMSettings.MeanElevation, 3) +
+                    " m is not below the ellipsoid's smallest radius of curvature, " + FormatFixed(smallestRadius, 3) +
+                    " m, so the elevation factor 1 - H / R would be zero or negative.");
+                return false;
+            }
         } else if (!(InRange(UTMSettings.ScaleFactor) && UTMSettings.ScaleFactor > 0)) {
             Log("  Cannot compute on UTM: the scale factor must be above 0 and no larger than " +
                 FormatFixed(MaxInputMagnitude, 0) + ".");

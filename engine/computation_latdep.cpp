@@ -141,13 +141,17 @@ void TComputation::CorrectLatDep()
 {
     Log("Correcting latitude,departure...");
     // Every leg between the two control stations takes its share of the misclosure in
-    // proportion to its length; without a length to share by, nothing is corrected.
+    // proportion to its length; without a length to share by, nothing is corrected. A
+    // negative length cannot be shared by: the log says so and nothing is corrected.
     const double d = ClosureDistance();
-    bool share = d > 0;
-    for (int i = FirstStationIndex + 1; share && i < ClosedStationIndex; i += 2)
+    const TCalcLink *negative = nullptr;
+    for (int i = FirstStationIndex + 1; negative == nullptr && i < ClosedStationIndex; i += 2)
         if (const auto *leg = LinkAt(i); leg != nullptr && leg->UsedDistance < 0)
-            share = false;
-    if (share) {
+            negative = leg;
+    if (negative != nullptr)
+        Log("    Leg " + negative->FromName + " - " + negative->ToName + " has a negative distance of " +
+            FormatFixed(negative->UsedDistance, 3) + " m: the misclosure is not distributed.");
+    if (negative == nullptr && d > 0) {
         for (int i = FirstStationIndex + 1; i < ClosedStationIndex; i += 2) {
             if (TCalcLink *leg = LinkAt(i)) {
                 leg->LatitudeCorrection = (leg->UsedDistance / d) * ErrorNorthing;

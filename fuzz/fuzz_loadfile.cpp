@@ -58,8 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TBlockFileReadWrite again(output);
     if (!again.LoadFile())
         std::abort();
+    // Lines beyond those kept are not saved again.
+    if (reader.Lines.size() > TraverseKeptLineLimit ||
+        (reader.LinesNotKept > 0 && reader.Lines.size() != TraverseKeptLineLimit))
+        std::abort();
     if (!(again.ProjectInfo == reader.ProjectInfo) || !(again.DatumInfo == reader.DatumInfo) ||
-        !(again.UTMSettings == reader.UTMSettings) || again.Lines != reader.Lines)
+        !(again.UTMSettings == reader.UTMSettings) || again.Lines != reader.Lines || again.LinesNotKept != 0)
         std::abort();
     return 0;
 }

@@ -567,7 +567,7 @@ void TfrmMain::FormActivate()
     if (!FirstActivate)
         return;
     FirstActivate = false;
-    if (CommandLine.size() > 1 && QFileInfo(CommandLine.at(1)).isFile())
+    if (CommandLine.size() > 1 && QFileInfo::exists(CommandLine.at(1)))
         OpenFromCommandLine(CommandLine.at(1));
 }
 

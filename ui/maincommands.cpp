@@ -163,7 +163,7 @@ void TfrmMain::tbtMainOpenClick()
         if (!QuerySaveChanges())
             return;
         const FileDialogAnswer answer = Prompts().OpenFileName(this, OpenDialog1);
-        if (!answer.accepted || answer.fileName.isEmpty() || !QFileInfo(answer.fileName).isFile())
+        if (!answer.accepted || answer.fileName.isEmpty() || !QFileInfo::exists(answer.fileName))
             return;
         OpenFile(answer.fileName);
     });
@@ -189,7 +189,7 @@ bool TfrmMain::OpenFile(const QString &path)
     ProjectInfo = reader.ProjectInfo;
     UTMSettings = reader.UTMSettings;
     DatumInfo = reader.DatumInfo;
-    const int leftOut = InputGrid->LoadFromStrings(reader.Lines);
+    const int leftOut = InputGrid->LoadFromStrings(reader.Lines) + static_cast<int>(reader.LinesNotKept);
     OpenedFileVersion = reader.HeaderVersion;
     setWindowTitle(CaptionWithFile(path));
     const QString shortName = QFileInfo(path).fileName();

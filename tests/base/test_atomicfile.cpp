@@ -33,3 +33,70 @@ TEST(AtomicFileErrors, UnwritableFolderFailsWithAReason)
     EXPECT_FALSE(WriteFileAtomically("/nonexistent-folder-q/x.trv", "x", error));
     EXPECT_FALSE(error.empty());
 }
+
+// Writers that produce the file with a library of their own write it at TempPath after a first
+// Write has created it, and may replace it there (a zip library writes a file of its own
+// beside it and renames it over). Commit still gives the result the replaced file's
+// permission bits and replaces the file a symbolic link leads to.
+TEST_F(AtomicFile, FileReplacedAtTheTemporaryPathStillTakesTheTargetsModeAndLink)
+{
+    fs::create_directory(Dir / "store");
+    const fs::path real = Dir / "store" / "sheet.xlsx";
+    filetest::WriteAll(real, "old");
+    fs::permissions(real, static_cast<fs::perms>(0640));
+    const fs::path link = Dir / "sheet.xlsx";
+    fs::create_symlink("store/sheet.xlsx", link);
+
+    TAtomicFile file(link.string());
+    EXPECT_EQ(file.TargetPath(), link.string());
+    EXPECT_EQ(fs::path(file.FinalPath()), Dir / "store/sheet.xlsx");
+    // A short name of its own beside the file replaced.
+    EXPECT_EQ(fs::path(file.TempPath()).parent_path(), Dir / "store");
+    EXPECT_LE(fs::path(file.TempPath()).filename().string().size(), 30u);
+
+    ASSERT_TRUE(file.Write({})) << file.Error();
+    const fs::path temp = file.TempPath();
+    filetest::WriteAll(Dir / "store" / "library-output", "new");
+    fs::permissions(Dir / "store" / "library-output", static_cast<fs::perms>(0600));
+    fs::rename(Dir / "store" / "library-output", temp);
+    ASSERT_TRUE(file.Commit()) << file.Error();
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadAll(link), "new");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, static_cast<fs::perms>(0640));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "store"), fs::directory_iterator()), 1);
+}
+
+TEST_F(AtomicFile, ReadOnlyTargetIsRefusedBeforeAnythingIsCreated)
+{
+    const fs::path target = Dir / "locked.csv";
+    filetest::WriteAll(target, "old");
+    fs::permissions(target, static_cast<fs::perms>(0444));
+    TAtomicFile file(target.string());
+    EXPECT_FALSE(file.Write("new"));
+    EXPECT_EQ(file.Error(), "the file is read-only");
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+
+    // Made read-only after the data was written: the commit refuses and the temporary file goes.
+    const fs::path later = Dir / "later.csv";
+    filetest::WriteAll(later, "old");
+    {
+        TAtomicFile f(later.string());
+        ASSERT_TRUE(f.Write("new")) << f.Error();
+        fs::permissions(later, static_cast<fs::perms>(0400));
+        EXPECT_FALSE(f.Commit());
+        EXPECT_EQ(f.Error(), "the file is read-only");
+    }
+    EXPECT_EQ(ReadAll(later), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 2);
+}
+
+TEST(AtomicFileErrors, CommitWithoutWriteFailsWithAReason)
+{
+    TAtomicFile file("/tmp/quandrelite-never-written.trv");
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.Error(), "nothing was written");
+    EXPECT_FALSE(fs::exists("/tmp/quandrelite-never-written.trv"));
+}

@@ -5,9 +5,12 @@
 
 #include "engine/blockfile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -109,6 +112,31 @@ inline void PutLines(std::string &image, std::size_t offset, const TTextLines &l
         PutI32(image, offset, static_cast<std::int32_t>(line.size()));
         PutBytes(image, offset + 4, line);
         offset += 4 + line.size();
+    }
+}
+
+// A current-layout file with empty records and count lines, each the given text, written a
+// block at a time so that large files take little memory to make.
+inline void WriteRepeatedLinesFile(const std::filesystem::path &path, std::int64_t count, std::string_view line)
+{
+    std::string start = EncodeFileHeader(ProgramHeader());
+    start += EncodeProjectInfo(MakeProjectInfo());
+    start += EncodeDatumInfo(MakeDatumInfo());
+    start += EncodeUTMSettings(MakeUTMSettings());
+    PutI32(start, start.size(), static_cast<std::int32_t>(count - 1));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(start.data(), static_cast<std::streamsize>(start.size()));
+    std::string one;
+    PutI32(one, 0, static_cast<std::int32_t>(line.size()));
+    one += line;
+    const std::int64_t perBlock = std::max<std::int64_t>(1, (1 << 20) / static_cast<std::int64_t>(one.size()));
+    std::string block;
+    for (std::int64_t i = 0; i < std::min(perBlock, count); ++i)
+        block += one;
+    for (std::int64_t left = count; left > 0;) {
+        const std::int64_t n = std::min(left, perBlock);
+        out.write(block.data(), static_cast<std::streamsize>(n * static_cast<std::int64_t>(one.size())));
+        left -= n;
     }
 }
 

@@ -688,9 +688,11 @@ TEST(Computation, NoNumberOutOfRangeReachesAnyOutput)
     }
     {
         // The same with the mean elevation on a degenerate (but accepted) ellipsoid: the
-        // scale grows without bound from leg to leg, and the computation stops.
+        // scale grows without bound from leg to leg, and the computation stops. (The
+        // elevation lies far below the ellipsoid, as one above its smallest radius of
+        // curvature is refused at once.)
         CompRun r;
-        r.OnGridMeanElevation(1e12, 1, 1.0000000001).Compute(huge.List, 1);
+        r.OnGridMeanElevation(-1e12, 1, 1.0000000001).Compute(huge.List, 1);
         EXPECT_FALSE(r.Comp->PrepareOK);
         EXPECT_FALSE(r.Comp->CalcList);
         EXPECT_TRUE(r.Comp->OutputLines.empty());

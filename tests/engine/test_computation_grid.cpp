@@ -32,6 +32,23 @@ std::vector<std::string> Fields(const std::string &line)
     return out;
 }
 
+// Stations A, B, P1, C and D on a line due east, with legs of 100 m observed; B and C are the
+// control stations, C given at the easting cEasting and D 100 m beyond it.
+TraverseBuilder EastwardTraverse(double cEasting)
+{
+    TraverseBuilder b;
+    b.Station("A", {}, Coords{0, -100})
+        .Leg(100, false, 90)
+        .Station("B", 180, Coords{0, 0}, true)
+        .Leg(100)
+        .Station("P1", 180)
+        .Leg(100)
+        .Station("C", 180, Coords{0, cEasting}, true)
+        .Leg(100, false, 90)
+        .Station("D", {}, Coords{0, cEasting + 100});
+    return b;
+}
+
 } // namespace
 
 TEST(GridDistance, EllipsoidConstantsOfWgs84)
@@ -142,16 +159,7 @@ TEST(GridDistance, TraverseOnTheGridWithMeanElevation)
 
 TEST(GridDistance, TraverseOnTheGridWithConstantFactor)
 {
-    TraverseBuilder b;
-    b.Station("A", {}, Coords{0, -100})
-        .Leg(100, false, 90)
-        .Station("B", 180, Coords{0, 0}, true)
-        .Leg(100)
-        .Station("P1", 180)
-        .Leg(100)
-        .Station("C", 180, Coords{0, 199.92}, true)
-        .Leg(100, false, 90)
-        .Station("D", {}, Coords{0, 299.92});
+    TraverseBuilder b = EastwardTraverse(199.92);
     CompRun r;
     r.OnGridFactor(0.9996).Compute(b.List);
     TComputation &c = *r.Comp;
@@ -178,4 +186,82 @@ TEST(GridDistance, ConstantFactorIgnoresAnUnusedDatum)
     r.OnGridFactor(1.0).Compute(b.List);
     EXPECT_TRUE(r.Comp->PrepareOK);
     EXPECT_NEAR(r.St(6).AdjustedNorthing, 30, 1e-9);
+}
+
+// Four stations, all with coordinates: B and C are the control stations, 200 m apart due
+// east; the legs A-B and C-D carry control azimuths (0). With a mean elevation at or above the
+// ellipsoid's smallest radius of curvature (the semi-minor axis, 6356752.314 m for WGS 84)
+// the elevation factor 1 - H / R could reach 0 or below and the grid distance with it, so
+// the input check refuses it; below that, however close, every leg is reduced to a positive
+// length and the compass rule brings C onto its control.
+TEST(GridDistance, MeanElevationThatMakesTheElevationFactorNotPositiveIsRefused)
+{
+    struct Case {
+        double elevation;
+        const char *refusal; // empty: computed
+    };
+    const Case cases[] = {
+        {7000000, "  Cannot compute on UTM: the mean elevation of 7000000.000 m is not below the ellipsoid's smallest "
+                  "radius of curvature, 6356752.314 m, so the elevation factor 1 - H / R would be zero or negative."},
+        {6399593.626, "  Cannot compute on UTM: the mean elevation of 6399593.626 m is not below"}, // R at the pole
+        {6356752.3142451793, "  Cannot compute on UTM: the mean elevation of 6356752.314 m is not below"},
+        {6356752.31, ""},
+        {100, ""},
+        {-7000000, ""},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.elevation);
+        TraverseBuilder b;
+        b.Station("A", {}, Coords{1499900, 600000})
+            .Leg(100, false, 0)
+            .Station("B", 270, Coords{1500000, 600000}, true)
+            .Leg(200)
+            .Station("C", 90, Coords{1500000, 600200}, true)
+            .Leg(100, false, 0)
+            .Station("D", {}, Coords{1500100, 600200});
+        CompRun r;
+        r.OnGridMeanElevation(k.elevation).Compute(b.List);
+        const std::string refusal = k.refusal;
+        if (!refusal.empty()) {
+            EXPECT_FALSE(r.Comp->PrepareOK);
+            EXPECT_FALSE(r.Comp->CalcList);
+            ASSERT_FALSE(r.Log.empty());
+            EXPECT_EQ(r.Log.back().rfind(refusal, 0), 0u) << r.Log.back();
+            continue;
+        }
+        ASSERT_TRUE(r.Comp->PrepareOK);
+        EXPECT_GT(r.Lg(3).UsedDistance, 0);
+        EXPECT_GT(r.Comp->SumGridDistance, 0);
+        EXPECT_NE(r.Lg(3).DepartureCorrection, 0);
+        EXPECT_NEAR(r.St(4).AdjustedEasting, 600200, 1e-6);
+        EXPECT_NEAR(r.St(4).AdjustedNorthing, 1500000, 1e-6);
+    }
+}
+
+// No input reaches the compass rule with a negative distance any more; should one ever do,
+// the rule is not applied and the log says why.
+TEST(GridDistance, NegativeUsedDistanceIsNamedInTheLog)
+{
+    TraverseBuilder b = EastwardTraverse(200.5);
+    CompRun r;
+    TComputation &c = *r.Comp;
+    c.InputList = &b.List;
+    ASSERT_TRUE(c.PrepareData());
+    c.AssignHorizontalControl();
+    c.ComputeErrorAngle();
+    c.CorrectHorizontalAngles();
+    c.AdjustAzimuths();
+    c.ComputeLatDep();
+    r.Lg(5).UsedDistance = -20.151;
+    c.SumLatDep();
+    c.ComputeClosure();
+    ASSERT_NE(c.ErrorEasting, 0);
+    const std::size_t before = r.Log.size();
+    c.CorrectLatDep();
+    const std::vector<std::string> expected = {
+        "Correcting latitude,departure...",
+        "    Leg P1 - C has a negative distance of -20.151 m: the misclosure is not distributed.", "  Success..."};
+    EXPECT_EQ(std::vector<std::string>(r.Log.begin() + static_cast<long>(before), r.Log.end()), expected);
+    EXPECT_EQ(r.Lg(3).DepartureCorrection, 0);
+    EXPECT_EQ(r.Lg(5).DepartureCorrection, 0);
 }
