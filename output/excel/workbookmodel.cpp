@@ -457,6 +457,14 @@ sheet::CellFormat FormatOf(const CellFormatModel &m)
 // Column width in characters of the standard font (7-pixel digits) as 96-dpi pixels.
 double WidthInPixels(double characters) { return characters < 1 ? characters * 12 : characters * 7 + 5; }
 
+// A row grows with the largest font in it, as the program sizes rows of its own accord: the
+// standard row (20 pixels) holds the standard font.
+double RowHeightFor(double largestFont)
+{
+    const double standardFont = CellFormatModel{}.fontSize;
+    return sheet::Worksheet::DefaultRowHeight * std::max(largestFont, standardFont) / standardFont;
+}
+
 } // namespace
 
 const CellModel *SheetModel::Find(int row, int column) const
@@ -527,6 +535,12 @@ sheet::Worksheet ToWorksheet(const SheetModel &sheetModel)
         ws.Merge(m.row1 - 1, m.col1 - 1, m.row2 - 1, m.col2 - 1);
     for (const auto &[c, w] : sheetModel.columnWidths)
         ws.SetColWidth(c - 1, WidthInPixels(w));
+    std::map<int, double> largestFont;
+    for (const auto &[rc, cell] : sheetModel.cells)
+        largestFont[rc.first] = std::max(largestFont[rc.first], cell.format.fontSize);
+    for (const auto &[r, size] : largestFont)
+        if (RowHeightFor(size) > ws.DefaultRowHeightPx())
+            ws.SetRowHeight(r - 1, RowHeightFor(size));
     return ws;
 }
 

@@ -110,8 +110,9 @@ std::unique_ptr<ApplicationRef> MakeModelApplication(std::shared_ptr<ModelSessio
 
 // The sheet as the spreadsheet layer's worksheet (0-based): values as the program reads typed
 // input where the cell's number format asks for a number (a text that reads as a number
-// becomes one; an apostrophe in front keeps a text a text), texts otherwise; formats, merges
-// and column widths (characters to 96-dpi pixels as for the standard font).
+// becomes one; an apostrophe in front keeps a text a text), texts otherwise; formats, merges,
+// column widths (characters to 96-dpi pixels as for the standard font), and rows as tall as
+// their largest font needs.
 sheet::Worksheet ToWorksheet(const SheetModel &sheet);
 
 // Keeps the calls of every connection and answers with an in-memory application.
