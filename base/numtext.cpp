@@ -326,6 +326,27 @@ std::string FormatFixedPadded(double value, int minIntDigits, int decimals)
 }
 std::string FormatFixedThousands(double value, int decimals) { return FormatCore(value, 1, decimals, true); }
 
+namespace {
+
+std::string PadLeft(std::string text, int width)
+{
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width - static_cast<int>(text.size())), ' ');
+    return text;
+}
+
+} // namespace
+
+std::string FormatFixedWidth(double value, int width, int decimals)
+{
+    return PadLeft(FormatFixed(value, decimals), width);
+}
+
+std::string FormatThousandsWidth(double value, int width, int decimals)
+{
+    return PadLeft(FormatFixedThousands(value, decimals), width);
+}
+
 bool TryParseDouble(std::string_view text, double &value)
 {
     auto isBlank = [](char c) { return static_cast<unsigned char>(c) < 33; };

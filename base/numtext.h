@@ -24,3 +24,7 @@ char *FormatFixedTo(char *dst, double value, int decimals);
 std::string FormatFixedPadded(double value, int minIntDigits, int decimals);
 // As FormatFixed, with "," between groups of three integer digits.
 std::string FormatFixedThousands(double value, int decimals);
+// FormatFixed and FormatFixedThousands with blanks in front up to at least width characters,
+// as printf's "%w.pf" and the grouped "%w.pn" write them.
+std::string FormatFixedWidth(double value, int width, int decimals);
+std::string FormatThousandsWidth(double value, int width, int decimals);

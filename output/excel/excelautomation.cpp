@@ -17,30 +17,6 @@ constexpr char LF = '\n';
 
 const char *const AppTitle = "Quandrelite";
 
-// A text at least width characters long, blanks in front (the width of a printf item).
-std::string PadLeft(std::string text, int width)
-{
-    if (static_cast<int>(text.size()) < width)
-        text.insert(0, static_cast<std::size_t>(width - static_cast<int>(text.size())), ' ');
-    return text;
-}
-
-// "%w.pf" and "%w.pn" (with thousands separators).
-std::string Fixed(double value, int width, int decimals) { return PadLeft(FormatFixed(value, decimals), width); }
-std::string Grouped(double value, int width, int decimals)
-{
-    return PadLeft(FormatFixedThousands(value, decimals), width);
-}
-
-// A fixed-size UTF-16 record field: its text up to the first zero unit, or the whole array.
-template <std::size_t Size> std::u16string FieldText(const char16_t (&field)[Size])
-{
-    std::size_t n = 0;
-    while (n < Size && field[n] != u'\0')
-        ++n;
-    return std::u16string(field, n);
-}
-
 // The program reads a cell's text as typed input: a text starting with "=", "+", "-" or "@"
 // that is not a number would be taken as a formula. Such a text goes with the program's
 // text-literal prefix, an apostrophe (not shown, not part of the value), so a station name
@@ -265,7 +241,7 @@ void TExcelAutomation::WriteTitle(std::int32_t &row)
     StyleRange(1, 1, 1, ColumnCount, u"ProjectHeader");
     row = 2;
     Progress(row);
-    WriteCell(2, 1, FieldText(ProjectInfo.Organization));
+    WriteCell(2, 1, FixedText(ProjectInfo.Organization));
     StyleRange(2, 1, 2, ColumnCount, u"ProjectHeader");
     FrameRange(*CellRange(1, 1, 2, ColumnCount));
     row = 3;
@@ -276,9 +252,9 @@ void TExcelAutomation::WriteTitle(std::int32_t &row)
 void TExcelAutomation::WriteProjectInfo(std::int32_t &row)
 {
     const std::pair<std::u16string, std::u16string> texts[] = {
-        {u"PROJECT : " + FieldText(ProjectInfo.ProjectName), u"LOCATION : " + FieldText(ProjectInfo.Location)},
-        {u"LOOP NO. : " + FieldText(ProjectInfo.LoopNo), u"OBSERVED DATE : " + FieldText(ProjectInfo.SurveyedDate)},
-        {u"FROM STATION : " + FieldText(ProjectInfo.FromStation), u"TO STATION : " + FieldText(ProjectInfo.ToStation)},
+        {u"PROJECT : " + FixedText(ProjectInfo.ProjectName), u"LOCATION : " + FixedText(ProjectInfo.Location)},
+        {u"LOOP NO. : " + FixedText(ProjectInfo.LoopNo), u"OBSERVED DATE : " + FixedText(ProjectInfo.SurveyedDate)},
+        {u"FROM STATION : " + FixedText(ProjectInfo.FromStation), u"TO STATION : " + FixedText(ProjectInfo.ToStation)},
     };
     const std::int32_t first = row;
     for (const auto &[left, right] : texts) {
@@ -303,29 +279,29 @@ void TExcelAutomation::WriteSummary(std::int32_t &row)
     const int right = HalfColumns + 2;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string separator = n >= 3 ? "  Section => " + std::to_string(i + 1) + " = " : " = ";
-        WriteCell(row, 2, "Error angle" + separator + Fixed(Summary.ErrorAngles[i] * 3600, 4, 2) + " second.");
-        WriteCell(row, right, "Correction angle = " + Fixed(Summary.CorrectionAngles[i] * 3600, 4, 2) + " second.");
+        WriteCell(row, 2, "Error angle" + separator + FormatFixedWidth(Summary.ErrorAngles[i] * 3600, 4, 2) + " second.");
+        WriteCell(row, right, "Correction angle = " + FormatFixedWidth(Summary.CorrectionAngles[i] * 3600, 4, 2) + " second.");
         ++row;
         Progress(row);
     }
     if (Summary.UseMeanElevation && Summary.OnUTM) {
         WriteCell(row, 2, u"Mean Latitude = " + DegToDMSStr(0, Summary.MeanLatitude));
-        WriteCell(row, right, "Mean Elevation =  " + Fixed(Summary.MeanElevation, 4, 2) + " m.");
+        WriteCell(row, right, "Mean Elevation =  " + FormatFixedWidth(Summary.MeanElevation, 4, 2) + " m.");
     } else {
         WriteCell(row, 2, "Mean Latitude =   -");
         WriteCell(row, right, "Mean Elevation =    -");
     }
     ++row;
-    WriteCell(row, 2, "Sum observed distance = " + Grouped(Summary.SumObservedDistance, 7, 3) + " m.");
-    WriteCell(row, right, "Sum Grid distance =  " + Grouped(Summary.SumGridDistance, 7, 3) + " m.");
+    WriteCell(row, 2, "Sum observed distance = " + FormatThousandsWidth(Summary.SumObservedDistance, 7, 3) + " m.");
+    WriteCell(row, right, "Sum Grid distance =  " + FormatThousandsWidth(Summary.SumGridDistance, 7, 3) + " m.");
     ++row;
     Progress(row);
-    WriteCell(row, 2, "Error in Northing = " + Fixed(Summary.ErrorNorthing, 7, 3) + " m.");
-    WriteCell(row, right, "Error in Easting =  " + Fixed(Summary.ErrorEasting, 7, 3) + " m.");
+    WriteCell(row, 2, "Error in Northing = " + FormatFixedWidth(Summary.ErrorNorthing, 7, 3) + " m.");
+    WriteCell(row, right, "Error in Easting =  " + FormatFixedWidth(Summary.ErrorEasting, 7, 3) + " m.");
     ++row;
     Progress(row);
-    WriteCell(row, 2, "Linear Closure = " + Fixed(Summary.LinearClosure, 7, 3) + " m.");
-    WriteCell(row, right, "Closing Ratio = 1 :  " + Grouped(Summary.ClosingRatio, 7, 0));
+    WriteCell(row, 2, "Linear Closure = " + FormatFixedWidth(Summary.LinearClosure, 7, 3) + " m.");
+    WriteCell(row, right, "Closing Ratio = 1 :  " + FormatThousandsWidth(Summary.ClosingRatio, 7, 0));
     StyleRange(first, 1, row, ColumnCount, u"TraverseSummary");
     FrameRange(*CellRange(first, 1, row, ColumnCount));
     ++row;
@@ -343,19 +319,14 @@ void TExcelAutomation::WriteTableHeader(std::int32_t &row, const std::vector<std
         tokens.Delimiters = std::string(1, CR);
         const std::vector<std::string> &parts = tokens.Tokenize();
         switch (parts.size()) {
-        case 1: {
-            WriteCell(row, c, parts[0]);
-            const auto range = CellRange(row, c, row + 1, c);
-            range->Merge();
-            range->SetStyle(u"TableHeader");
-            FrameRange(*range);
-            c += 1;
-            break;
-        }
+        case 1:
         case 2: {
             WriteCell(row, c, parts[0]);
-            WriteCell(row + 1, c, parts[1]);
+            if (parts.size() == 2)
+                WriteCell(row + 1, c, parts[1]);
             const auto range = CellRange(row, c, row + 1, c);
+            if (parts.size() == 1)
+                range->Merge();
             range->SetStyle(u"TableHeader");
             FrameRange(*range);
             c += 1;

@@ -7,27 +7,16 @@
 
 namespace excelfixture {
 
-namespace {
-
-template <std::size_t Size> void Put(char16_t (&field)[Size], const std::string &utf8)
-{
-    const std::u16string text = Utf8ToUtf16(utf8);
-    for (std::size_t i = 0; i < Size; ++i)
-        field[i] = i < text.size() ? text[i] : u'\0';
-}
-
-} // namespace
-
 TProjectInfo Project()
 {
     TProjectInfo p = MakeProjectInfo();
-    Put(p.ProjectName, "P1");
-    Put(p.Organization, "ORG");
-    Put(p.Location, "L1");
-    Put(p.LoopNo, "1");
-    Put(p.SurveyedDate, "2024-01-02");
-    Put(p.FromStation, "A");
-    Put(p.ToStation, "B");
+    SetFixedText(p.ProjectName, u"P1");
+    SetFixedText(p.Organization, u"ORG");
+    SetFixedText(p.Location, u"L1");
+    SetFixedText(p.LoopNo, u"1");
+    SetFixedText(p.SurveyedDate, u"2024-01-02");
+    SetFixedText(p.FromStation, u"A");
+    SetFixedText(p.ToStation, u"B");
     return p;
 }
 

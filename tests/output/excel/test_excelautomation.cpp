@@ -316,11 +316,11 @@ TEST(ExcelAutomation, FullLayoutExportsTheSimpleLayoutsCells)
     EXPECT_EQ(fromFull.connector->Calls(), fromSimple.connector->Calls());
     EXPECT_EQ(*fromFull.percents, *fromSimple.percents);
 
-    // N = 1, L = 11: 21 reports ending at 100; the body in rows 13 to 23.
+    // N = 1, L = 11: TotalRows 24, one report per sheet row but the mean row; the body in
+    // rows 13 to 23.
     EXPECT_EQ(fromFull.x->TotalRows, 24);
-    ASSERT_EQ(fromFull.percents->size(), 21u);
-    EXPECT_EQ(fromFull.percents->back(), 100);
-    EXPECT_TRUE(std::is_sorted(fromFull.percents->begin(), fromFull.percents->end()));
+    EXPECT_EQ(*fromFull.percents, (std::vector<int>{8, 12, 16, 20, 25, 29, 37, 41, 45, 54, 58, 62, 66, 70, 75, 79, 83,
+                                                    87, 91, 95, 100}));
     const SheetModel &sheet = *fromFull.connector->LastSheet();
     EXPECT_EQ(Value(sheet, 1, 1), "TRAVERSE COMPUTATION ON UTM");
     EXPECT_EQ(Value(sheet, 7, 2).rfind("Mean Latitude = 13-", 0), 0u) << Value(sheet, 7, 2);
@@ -394,8 +394,7 @@ TEST(ExcelAutomation, TextsThatLookLikeFormulasStayTexts)
     Records r = Synthetic();
     r.lines[0] = "=HYPERLINK(\"x\")\t\t\t\t\t\t\t\t\t\t\t1000.00000000\t5000.00000000\t";
     r.lines[2] = "-B\t90.00000\t-1.44000\t89.99960\t\t\t\t\t\t\t\t1100.00100000\t5099.99900000\t";
-    const std::u16string org = u"@ORG";
-    std::copy(org.begin(), org.end() + 1, r.project.Organization);
+    SetFixedText(r.project.Organization, u"@ORG");
     Recorded rec = MakeRecorded();
     Load(*rec.x, r, r.lines);
     ASSERT_TRUE(rec.x->SendToExcel().Done);
