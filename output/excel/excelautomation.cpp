@@ -2,6 +2,7 @@
 
 #include "base/fields.h"
 #include "engine/GetTokens.h"
+#include "engine/blockfile.h"
 #include "engine/computation.h"
 #include "engine/surveyutils.h"
 
@@ -14,8 +15,6 @@ namespace {
 constexpr char Tab = '\t';
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-
-const char *const AppTitle = "Quandrelite";
 
 // The program reads a cell's text as typed input: a text starting with "=", "+", "-" or "@"
 // that is not a number would be taken as a formula. Such a text goes with the program's
@@ -119,7 +118,7 @@ TExcelResult TExcelAutomation::SendToExcel()
         }
         Workbook = ExcelApp->AddWorkbook();
         Sheet = ExcelApp->AddSheet();
-        ExcelApp->SetCaption(ToOleString(std::string("Microsoft Excel - ") + AppTitle + "-" + FileName));
+        ExcelApp->SetCaption(ToOleString("Microsoft Excel - " + std::string(TraverseProductName) + "-" + FileName));
         TotalRows = TotalRowCount();
         CreateStyles();
         static const std::vector<std::string> NoLines;

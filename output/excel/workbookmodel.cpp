@@ -2,6 +2,7 @@
 
 #include "base/numtext.h"
 #include "base/utf.h"
+#include "engine/blockfile.h"
 #include "sheet/io/writers.h"
 #include "sheet/io/writerutil.h"
 
@@ -596,7 +597,7 @@ std::string FileStem(std::u16string_view documentName)
     for (char &ch : name)
         if (static_cast<unsigned char>(ch) < 32 || std::string_view(":*?\"<>|").find(ch) != std::string_view::npos)
             ch = '_';
-    return name.empty() ? std::string("Quandrelite") : name;
+    return name.empty() ? std::string(TraverseProductName) : name;
 }
 
 // Saves the last sheet of the active workbook, sets savedPath to the file, and opens it.

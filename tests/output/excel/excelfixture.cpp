@@ -12,7 +12,7 @@ TProjectInfo Project()
     TProjectInfo p = MakeProjectInfo();
     SetFixedText(p.ProjectName, u"P1");
     SetFixedText(p.Organization, u"ORG");
-    SetFixedText(p.Location, u"L1");
+    SetFixedText(p.Location, u"ลพบุรี");
     SetFixedText(p.LoopNo, u"1");
     SetFixedText(p.SurveyedDate, u"2024-01-02");
     SetFixedText(p.FromStation, u"A");

@@ -19,8 +19,9 @@ struct Records {
     std::vector<std::string> lines;
 };
 
-// Project "P1", organisation "ORG", one section (error 1.44", correction -1.44"), off the grid,
-// and three simple-layout lines: station A with coordinates, a leg, station B with an angle.
+// Project "P1" at a place with a Thai name, organisation "ORG", one section (error 1.44",
+// correction -1.44"), off the grid, and three simple-layout lines: station A with coordinates,
+// a leg, station B with an angle.
 Records Synthetic();
 
 // The project texts of both fixtures.

@@ -122,7 +122,7 @@ TEST(ExcelAutomation, CallsProgressAndCellsOfASyntheticResult)
          "Sheet.Cells(2, 1)", "Sheet.Cells(2, 14)", "Sheet.Range(A2, N2)", "Range(\"A2:N2\").Style = \"ProjectHeader\"",
          "Sheet.Cells(1, 1)", "Sheet.Cells(2, 14)", "Sheet.Range(A1, N2)"},
         Frame("A1:N2"),
-        {"Sheet.Cells().item(3, 2) = \"PROJECT : P1\"", "Sheet.Cells().item(3, 9) = \"LOCATION : L1\""},
+        {"Sheet.Cells().item(3, 2) = \"PROJECT : P1\"", "Sheet.Cells().item(3, 9) = \"LOCATION : ลพบุรี\""},
     });
     EXPECT_EQ(CallsFrom(calls, title.front(), title.size()), title);
 
@@ -175,7 +175,7 @@ TEST(ExcelAutomation, CallsProgressAndCellsOfASyntheticResult)
         {1, 1, "TRAVERSE COMPUTATION"},
         {2, 1, "ORG"},
         {3, 2, "PROJECT : P1"},
-        {3, 9, "LOCATION : L1"},
+        {3, 9, "LOCATION : ลพบุรี"},
         {4, 2, "LOOP NO. : 1"},
         {4, 9, "OBSERVED DATE : 2024-01-02"},
         {5, 2, "FROM STATION : A"},

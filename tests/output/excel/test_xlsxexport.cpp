@@ -66,7 +66,7 @@ const std::map<std::string, Expected> &ExpectedValues()
         {"A1", "TRAVERSE COMPUTATION"},
         {"A2", "ORG"},
         {"B3", "PROJECT : P1"},
-        {"I3", "LOCATION : L1"},
+        {"I3", "LOCATION : ลพบุรี"},
         {"B4", "LOOP NO. : 1"},
         {"I4", "OBSERVED DATE : 2024-01-02"},
         {"B5", "FROM STATION : A"},
