@@ -20,6 +20,8 @@ packages=(
   dbus
   # the fuzzer (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
+  # the Windows cross compiler: a syntax-only check of the Windows-only sources
+  g++-mingw-w64-x86-64-posix
 )
 
 sudo_cmd=()

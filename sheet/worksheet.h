@@ -28,7 +28,9 @@ struct Color {
 inline constexpr Color Black = Color::Rgb(0, 0, 0);
 inline constexpr Color White = Color::Rgb(255, 255, 255);
 
-enum class HorAlign : std::uint8_t { Default, Left, Center, Right };
+// CenterAcross: the text centred over its cell and the empty cells of the same alignment to
+// its right (centre across selection); a format without it shows it centred in the cell.
+enum class HorAlign : std::uint8_t { Default, Left, Center, Right, CenterAcross };
 enum class VertAlign : std::uint8_t { Default, Top, Center, Bottom };
 
 enum class LineStyle : std::uint8_t { Thin, Medium, Dashed, Dotted, Thick, Double, Hair };

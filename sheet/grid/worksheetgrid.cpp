@@ -71,6 +71,7 @@ Qt::Alignment CellAlignment(const CellFormat &f, CellKind kind)
         a = Qt::AlignLeft;
         break;
     case HorAlign::Center:
+    case HorAlign::CenterAcross:
         a = Qt::AlignHCenter;
         break;
     case HorAlign::Right:

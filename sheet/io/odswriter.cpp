@@ -667,7 +667,9 @@ void ContentWriter::WriteCellStyle(int index)
         FX.writeAttribute(NsStyle, "repeat-content", "false");
         FX.writeEmptyElement(NsStyle, "paragraph-properties");
         FX.writeAttribute(NsFo, "text-align",
-                          f.horAlign == HorAlign::Left ? "start" : f.horAlign == HorAlign::Center ? "center" : "end");
+                          f.horAlign == HorAlign::Left    ? "start"
+                          : f.horAlign == HorAlign::Right ? "end"
+                                                          : "center");
     }
     WriteTextProperties(FX, f.font);
     FX.writeEndElement();

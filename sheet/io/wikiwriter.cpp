@@ -75,7 +75,8 @@ std::string Style(const CellFormat &f, const CellFormat &def)
     }
     switch (f.horAlign) {
     case HorAlign::Left: s += "text-align:left;"; break;
-    case HorAlign::Center: s += "text-align:center;"; break;
+    case HorAlign::Center:
+    case HorAlign::CenterAcross: s += "text-align:center;"; break;
     case HorAlign::Right: s += "text-align:right;"; break;
     default: break;
     }

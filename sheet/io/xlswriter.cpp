@@ -142,6 +142,8 @@ unsigned HorCode(HorAlign a)
         return 2;
     case HorAlign::Right:
         return 3;
+    case HorAlign::CenterAcross:
+        return 6;
     default:
         return 0;
     }
@@ -683,7 +685,9 @@ std::array<std::uint8_t, 3> XlsBuilder::Attr2(int pool, int xf, int hor) const
     a[0] = static_cast<std::uint8_t>(std::min(xf, 63));
     a[1] = static_cast<std::uint8_t>((FormatIndex(f.numberFormat) & 0x3F) |
                                      (FFontOfFormat[static_cast<std::size_t>(pool)] << 6));
-    a[2] = static_cast<std::uint8_t>((hor >= 0 ? static_cast<unsigned>(hor) : HorCode(f.horAlign)) | ((f.borders & West) ? 0x08 : 0) |
+    // BIFF2 has no centring across cells: such a cell is centred in itself.
+    const unsigned code = f.horAlign == HorAlign::CenterAcross ? HorCode(HorAlign::Center) : HorCode(f.horAlign);
+    a[2] = static_cast<std::uint8_t>((hor >= 0 ? static_cast<unsigned>(hor) : code) | ((f.borders & West) ? 0x08 : 0) |
                                      ((f.borders & East) ? 0x10 : 0) | ((f.borders & North) ? 0x20 : 0) |
                                      ((f.borders & South) ? 0x40 : 0));
     return a;

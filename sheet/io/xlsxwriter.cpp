@@ -78,6 +78,7 @@ lxw_format *MakeFormat(lxw_workbook *wb, const CellFormat &f)
     case HorAlign::Left: format_set_align(x, LXW_ALIGN_LEFT); break;
     case HorAlign::Center: format_set_align(x, LXW_ALIGN_CENTER); break;
     case HorAlign::Right: format_set_align(x, LXW_ALIGN_RIGHT); break;
+    case HorAlign::CenterAcross: format_set_align(x, LXW_ALIGN_CENTER_ACROSS); break;
     default: break;
     }
     switch (f.vertAlign) {
