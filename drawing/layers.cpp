@@ -109,12 +109,12 @@ void DXF_Object::append_layer(std::unique_ptr<DXF_Layer> layer)
     layers.push_back(std::move(layer));
 }
 
-bool DXF_Object::put_entity(std::unique_ptr<DXF_Entity> &&entity, std::string_view layer_name)
+DXF_Layer &DXF_Object::layer_for_entity(std::string_view layer_name) const
 {
     DXF_Layer *layer = find_layer(layer_name);
     if (!layer)
         throw DXF_exception("Attempted to add to unnamed layer");
-    return layer->file_entity(std::move(entity));
+    return *layer;
 }
 
 DXF_Layer &DXF_Object::find_or_create_layer(std::string_view layer_name)

@@ -81,7 +81,11 @@ public:
     void append_layer(std::unique_ptr<DXF_Layer> layer);
     // Files the entity on the first layer of that name; "Attempted to add to unnamed layer"
     // (the entity staying with the caller) when there is none.
-    bool put_entity(std::unique_ptr<DXF_Entity> &&entity, std::string_view layer_name);
+    template <class Entity>
+    bool put_entity(std::unique_ptr<Entity> &&entity, std::string_view layer_name)
+    {
+        return layer_for_entity(layer_name).file_entity(std::move(entity));
+    }
     DXF_Layer &find_or_create_layer(std::string_view name);
     // Moves every entity of the other drawing into this one, each list's entities in reverse
     // order, and resolves moved inserts against layer "0"'s block list.
@@ -94,4 +98,5 @@ public:
 
 private:
     DXF_Layer *find_layer(std::string_view name) const;
+    DXF_Layer &layer_for_entity(std::string_view name) const;
 };
