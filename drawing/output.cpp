@@ -2,6 +2,7 @@
 
 #include "base/numtext.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -15,47 +16,53 @@ constexpr std::size_t PieceSize = std::size_t{1} << 20;
 
 DXF_Output::DXF_Output() = default;
 
-DXF_Output::DXF_Output(std::FILE *file) : FFile(file) { FBuffer.reserve(PieceSize + 4 * FixedTextRoom); }
+DXF_Output::DXF_Output(std::FILE *file) : FFile(file) { FBuffer.resize(PieceSize); }
 
-void DXF_Output::reserve_room()
+char *DXF_Output::room(std::size_t n)
 {
-    if (FFile && FBuffer.size() >= PieceSize)
-        flush();
+    if (FLength + n > FBuffer.size()) {
+        if (FFile)
+            flush();
+        if (FLength + n > FBuffer.size())
+            FBuffer.resize(std::max(FBuffer.size() * 2, FLength + n));
+    }
+    return FBuffer.data() + FLength;
 }
 
-void DXF_Output::code(int code)
+char *DXF_Output::code(int code, std::size_t value_room)
 {
-    reserve_room();
-    char buf[16];
-    const auto res = std::to_chars(buf, buf + sizeof buf, code);
-    FBuffer.append(buf, res.ptr);
-    FBuffer += "\r\n";
+    char *p = room(value_room + 16);
+    p = std::to_chars(p, p + 12, code).ptr;
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
+}
+
+void DXF_Output::line_end(char *end)
+{
+    *end++ = '\r';
+    *end++ = '\n';
+    FLength = static_cast<std::size_t>(end - FBuffer.data());
 }
 
 void DXF_Output::text(int c, std::string_view value)
 {
-    code(c);
-    FBuffer += value;
-    FBuffer += "\r\n";
+    char *p = code(c, value.size());
+    if (!value.empty())
+        std::memcpy(p, value.data(), value.size());
+    line_end(p + value.size());
 }
 
 void DXF_Output::integer(int c, long long value)
 {
-    code(c);
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    FBuffer.append(buf, res.ptr);
-    FBuffer += "\r\n";
+    char *p = code(c, 24);
+    line_end(std::to_chars(p, p + 24, value).ptr);
 }
 
 void DXF_Output::number(int c, double value)
 {
-    code(c);
-    char buf[FixedTextRoom + 2];
-    char *end = FormatFixedTo(buf, value, 3);
-    *end++ = '\r';
-    *end++ = '\n';
-    FBuffer.append(buf, end);
+    char *p = code(c, FixedTextRoom);
+    line_end(FormatFixedTo(p, value, 3));
 }
 
 void DXF_Output::point(int n, const Point3D &p)
@@ -69,8 +76,8 @@ bool DXF_Output::flush()
 {
     if (!FFile)
         return true;
-    if (FError.empty() && !FBuffer.empty() && std::fwrite(FBuffer.data(), 1, FBuffer.size(), FFile) != FBuffer.size())
+    if (FError.empty() && FLength > 0 && std::fwrite(FBuffer.data(), 1, FLength, FFile) != FLength)
         FError = std::strerror(errno ? errno : EIO);
-    FBuffer.clear();
+    FLength = 0;
     return FError.empty();
 }

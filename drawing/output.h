@@ -30,13 +30,17 @@ public:
     bool flush();
     const std::string &error() const { return FError; }
     // What is held and not yet handed on (everything, without a file).
-    const std::string &text() const { return FBuffer; }
+    std::string_view text() const { return {FBuffer.data(), FLength}; }
 
 private:
-    void code(int code);
-    void reserve_room();
+    // Room for n more bytes: what is held goes to the file first, or the buffer grows.
+    char *room(std::size_t n);
+    // The code line of a group; returns where the value goes, with room for value_room bytes.
+    char *code(int code, std::size_t value_room);
+    void line_end(char *end);
 
     std::FILE *FFile = nullptr;
     std::string FBuffer;
+    std::size_t FLength = 0;
     std::string FError;
 };

@@ -121,7 +121,7 @@ std::vector<Group> RecordOf(DXF_Entity &entity, const std::string &layer, const 
 {
     DXF_Output out;
     entity.write_dxf(out, layer, s2w);
-    return SplitGroups(out.text());
+    return SplitGroups(std::string(out.text()));
 }
 
 std::string Joined(const std::vector<Group> &groups)
