@@ -2,9 +2,8 @@
 // plot-shaped drawing of 100,000 stations (a leg line, a station point and a station insert with
 // its label each), against dxflib writing the same entities. The drawings are built before the
 // clock runs; files go to the temporary folder (TMPDIR).
-#include "drawing/blocks.h"
-#include "drawing/stationtemplate.h"
 #include "drawing/writer.h"
+#include "tests/drawing/plot_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,18 +23,13 @@ namespace fs = std::filesystem;
 constexpr int LineCount = 400000;
 constexpr int StationCount = 100000;
 
-struct Station {
-    Point3D at;
-    bool control;
-    double labelRotation;
-    std::string name;
-};
+using drawingtest::PlotStation;
 
 // Stations of a long traverse with survey-sized coordinates.
-const std::vector<Station> &Stations()
+const std::vector<PlotStation> &Stations()
 {
-    static const std::vector<Station> stations = [] {
-        std::vector<Station> s;
+    static const std::vector<PlotStation> stations = [] {
+        std::vector<PlotStation> s;
         s.reserve(StationCount);
         for (int i = 0; i < StationCount; ++i) {
             const double t = i * 0.01;
@@ -60,33 +54,7 @@ std::unique_ptr<DXF_Object> LineDrawing()
     return drawing;
 }
 
-std::unique_ptr<DXF_Object> PlotDrawing()
-{
-    auto drawing = std::make_unique<DXF_Object>("Plot");
-    DXF_Layer &legs = drawing->create_layer("Traverse_Line", false);
-    legs.colour_index = 7;
-    DXF_Layer &marks = drawing->create_layer("Traverse_BM", false);
-    marks.colour_index = 7;
-    drawing->absorb(*BuildStationTemplate());
-    Entity_List &blocks = drawing->find_or_create_layer("0").find_or_create_list(BlockListName);
-    const auto &stations = Stations();
-    for (int i = 0; i < StationCount; ++i) {
-        const Station &s = stations[static_cast<std::size_t>(i)];
-        if (i + 1 < StationCount)
-            legs.file_entity(std::make_unique<Line_>(s.at, stations[static_cast<std::size_t>(i) + 1].at, s.control ? 1 : 5));
-        std::vector<std::unique_ptr<Attrib_>> label;
-        label.push_back(std::make_unique<Attrib_>(ZAxis3D, s.at, Origin3D, s.name, s.control ? "BM" : "TBM", 8, 0,
-                                                  s.control ? 16.0 : 14.0, s.control ? 5 : 6));
-        label.back()->rotation = s.labelRotation;
-        auto insert = std::make_unique<Insert_>(ZAxis3D, s.at, Point3D{6, 6, 6}, s.control ? 0 : s.labelRotation, 256,
-                                                std::move(label), s.control ? "BM" : "TBM");
-        insert->assign_colour(0x800080);
-        insert->resolve_block(&blocks);
-        marks.file_entity(std::move(insert));
-        marks.file_entity(std::make_unique<Point_>(ZAxis3D, s.at, s.control ? 5 : 6));
-    }
-    return drawing;
-}
+std::unique_ptr<DXF_Object> PlotDrawing() { return drawingtest::PlotShapedDrawing("Plot", Stations()); }
 
 std::string OutputPath(const char *name) { return (fs::temp_directory_path() / name).string(); }
 
@@ -185,7 +153,7 @@ void BM_DxflibWritesPlot(benchmark::State &state)
                           DL_Attributes("Traverse_Line", stations[static_cast<std::size_t>(i)].control ? 1 : 5, 0,
                                         "BYLAYER", 1.0));
         }
-        for (const Station &s : stations) {
+        for (const PlotStation &s : stations) {
             const DL_Attributes attr("Traverse_BM", 6, 0, "BYLAYER", 1.0);
             dxf.writeInsert(dw, DL_InsertData(s.control ? "BM" : "TBM", s.at.x, s.at.y, s.at.z, 6, 6, 6,
                                               s.control ? 0 : s.labelRotation, 1, 1, 0, 0),

@@ -10,18 +10,6 @@ namespace {
 
 constexpr double TextDegToRad = 0.0174532925199433;
 
-// The azimuth of the next leg from the azimuth of the previous one and the clockwise angle
-// between them (either order).
-double NextAzimuth(double angle, double azimuth)
-{
-    const double s = angle + azimuth;
-    if (s < 180.0)
-        return s + 180.0;
-    if (s > 540.0)
-        return s - 540.0;
-    return s - 180.0;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -135,7 +123,10 @@ void Text_::draw_text(Drawing_canvas &canvas, const world_to_screen_func &map, c
     const double dy = v_justify == 1 ? extent.cy : v_justify == 2 ? extent.cy / 2.0 : 0.0;
     // The text starts 7 drawing units along its baseline from the alignment point.
     const double x0 = dx - 7 * scale, y0 = dy;
-    double g = NextAzimuth(270, rotation);
+    // The azimuth that follows the rotation after a turn of 270 degrees: the rotation plus 90,
+    // brought into 0 to 360.
+    const double turned = 270 + rotation;
+    double g = turned < 180 ? turned + 180 : turned > 540 ? turned - 540 : turned - 180;
     if (g < 0)
         g += 360;
     else if (g > 540)

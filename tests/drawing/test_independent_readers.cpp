@@ -2,9 +2,9 @@
 // entity and attribute compared with the model) and LibreCAD's dxf2pdf (the drawing rendered).
 #include "drawing/blocks.h"
 #include "drawing/polylines.h"
-#include "drawing/stationtemplate.h"
 #include "drawing/writer.h"
 #include "tests/drawing/drawing_helpers.h"
+#include "tests/drawing/plot_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -149,51 +149,27 @@ std::string ExpectedDump(const DXF_Object &drawing, const std::string &file)
     return s;
 }
 
-// A drawing with every entity class: station blocks and their inserts as the plot makes them,
-// and a layer of shapes.
+// A drawing with every entity class: the plot's layers, blocks and station inserts, a block
+// with arcs, points and an attribute definition, and a layer of shapes.
 std::unique_ptr<DXF_Object> EveryClassDrawing()
 {
-    auto drawing = std::make_unique<DXF_Object>("Every class");
-    DXF_Layer &legs = drawing->create_layer("Traverse_Line", false);
-    legs.colour_index = 7;
-    DXF_Layer &stations = drawing->create_layer("Traverse_BM", false);
-    stations.colour_index = 7;
+    auto drawing = PlotShapedDrawing("Every class", {{{1000, 2000, 0}, true, 45, "S1"},
+                                                     {{1050.25, 2010.5, 0}, false, 105, "S2"},
+                                                     {{1080.125, 1990.75, 0}, false, 165, "S3"},
+                                                     {{1000, 2000, 0}, true, 90, "S1"}});
     DXF_Layer &shapes = drawing->create_layer("Shapes", false);
     shapes.colour_index = 3;
-    drawing->absorb(*BuildStationTemplate());
-    DXF_Layer &zero = drawing->find_or_create_layer("0");
-    Entity_List &blocks = zero.find_or_create_list(BlockListName);
-    auto *bm = static_cast<Block_ *>(blocks.entities[0].get());
-    // A block with arcs, points and an attribute definition too.
+    Entity_List &blocks = drawing->find_or_create_layer("0").find_or_create_list(BlockListName);
     auto mark = std::make_unique<Block_>("MARK", Point3D{1, 1, 0});
     mark->entities.push_back(std::make_unique<Arc_>(ZAxis3D, Point3D{1, 1, 0}, 0.5, 30, 300, 2));
     mark->entities.push_back(std::make_unique<Point_>(ZAxis3D, Point3D{1, 1, 0}, 2));
     mark->entities.push_back(std::make_unique<Attdef_>(ZAxis3D, Point3D{1, 2, 0}, Origin3D, "?", "NAME",
                                                        "Station name", 0, 0, 1, 2));
     blocks.append_entity(std::move(mark));
-
-    const Point3D stationsAt[] = {{1000, 2000, 0}, {1050.25, 2010.5, 0}, {1080.125, 1990.75, 0}, {1000, 2000, 0}};
-    for (int i = 0; i + 1 < 4; ++i)
-        legs.file_entity(std::make_unique<Line_>(stationsAt[i], stationsAt[i + 1], i == 0 ? 1 : 5));
-    for (int i = 0; i < 3; ++i) {
-        const bool control = i == 0;
-        std::vector<std::unique_ptr<Attrib_>> label;
-        label.push_back(std::make_unique<Attrib_>(ZAxis3D, stationsAt[i], Origin3D, "S" + std::to_string(i + 1),
-                                                  control ? "BM" : "TBM", 8, 0, control ? 16.0 : 14.0, control ? 5 : 6));
-        label.back()->rotation = 45 + 60 * i;
-        label.back()->v_justify = 2;
-        auto insert = std::make_unique<Insert_>(ZAxis3D, stationsAt[i], Point3D{6, 6, 6}, control ? 0 : 30 * i, 256,
-                                                std::move(label), control ? "BM" : "TBM");
-        insert->assign_colour(0x800080);
-        insert->resolve_block(&blocks);
-        stations.file_entity(std::move(insert));
-        stations.file_entity(std::make_unique<Point_>(ZAxis3D, stationsAt[i], control ? 5 : 6));
-    }
-    bm->radius_scale = {6, 6, 6};
     auto marked = std::make_unique<Insert_>(ZAxis3D, Point3D{1100, 2050, 0}, Point3D{2, 2, 1}, 0, 4,
                                             std::vector<std::unique_ptr<Attrib_>>{}, "MARK");
     marked->resolve_block(&blocks);
-    stations.file_entity(std::move(marked));
+    shapes.file_entity(std::move(marked));
 
     shapes.file_entity(std::make_unique<Circle_>(Point3D{0, 0, -1}, Point3D{-1020, 1980, 0}, 15, 3));
     shapes.file_entity(std::make_unique<Arc_>(ZAxis3D, Point3D{1040, 1960, 0}, 12.5, 10, 200, 0));
