@@ -17,6 +17,9 @@
 
 namespace {
 
+// A short name in the target's folder (so that the rename stays on one file system), not the
+// target's name with a suffix: a target name as long as the file system allows would leave no
+// room for one.
 std::string MakeTempName(const std::string &target)
 {
     static std::atomic<unsigned> counter{0};
@@ -26,7 +29,9 @@ std::string MakeTempName(const std::string &target)
 #else
     const long pid = static_cast<long>(::getpid());
 #endif
-    return target + ".tmp-" + std::to_string(pid) + "-" + std::to_string(stamp % 1000000007) + "-" +
+    const std::size_t slash = target.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    return folder + ".tmp-" + std::to_string(pid) + "-" + std::to_string(stamp % 1000000007) + "-" +
            std::to_string(counter++);
 }
 

@@ -33,3 +33,11 @@ TEST(AtomicFileErrors, UnwritableFolderFailsWithAReason)
     EXPECT_FALSE(WriteFileAtomically("/nonexistent-folder-q/x.trv", "x", error));
     EXPECT_FALSE(error.empty());
 }
+
+TEST_F(AtomicFile, TargetNameAsLongAsTheFileSystemAllows)
+{
+    const fs::path target = Dir / (std::string(251, 'n') + ".trv");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(target.string(), "content", error)) << error;
+    EXPECT_EQ(ReadAll(target), "content");
+}

@@ -2,12 +2,8 @@
 
 #include "drawing/output.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace drawingtest {
 
@@ -133,35 +129,6 @@ std::string Joined(const std::vector<Group> &groups)
         s += std::to_string(g.first) + " " + g.second;
     }
     return s;
-}
-
-std::string ReadFile(const std::filesystem::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteFile(const std::filesystem::path &p, const std::string &bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-void TempDirTest::SetUp()
-{
-    static std::atomic<int> counter{0};
-    Dir = std::filesystem::temp_directory_path() /
-          ("quandrelite-drawing-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(Dir);
-}
-
-void TempDirTest::TearDown()
-{
-    std::error_code ec;
-    std::filesystem::permissions(Dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(Dir, ec);
 }
 
 } // namespace drawingtest

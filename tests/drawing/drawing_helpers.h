@@ -1,9 +1,11 @@
-// Helpers of the drawing tests: a canvas that records its calls, a plain screen mapping, a
-// splitter of drawing files into groups, and per-test folders.
+// Helpers of the drawing tests: a canvas that records its calls, a plain screen mapping and a
+// splitter of drawing files into groups; per-test folders and whole-file reads come from the
+// engine tests' file helpers.
 #pragma once
 
 #include "drawing/canvas.h"
 #include "drawing/entity.h"
+#include "tests/engine/file_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -63,16 +65,7 @@ std::vector<Group> RecordOf(DXF_Entity &entity, const std::string &layer = "L", 
 // Groups written as "code value" lines joined by "|", for compact expectations.
 std::string Joined(const std::vector<Group> &groups);
 
-std::string ReadFile(const std::filesystem::path &p);
-void WriteFile(const std::filesystem::path &p, const std::string &bytes);
-
-// Gives each test a fresh folder of its own, removed afterwards.
-class TempDirTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    std::filesystem::path Dir;
-};
+using filetest::TempDirTest;
+inline std::string ReadFile(const std::filesystem::path &p) { return filetest::ReadAll(p); }
 
 } // namespace drawingtest

@@ -169,7 +169,7 @@ TEST_F(Writer, NumbersKeepTheirFullStopUnderADecimalCommaLocale)
 TEST_F(Writer, FailedSaveKeepsTheOldFileAndSaysWhy)
 {
     const fs::path target = Dir / "plot.dxf";
-    WriteFile(target, "old drawing");
+    filetest::WriteAll(target, "old drawing");
     DXF_Object drawing("");
     DXF_Layer &layer = drawing.create_layer("L", false);
     for (int i = 0; i < 20000; ++i)
@@ -232,6 +232,10 @@ TEST_F(Writer, LongPathsAreNotCut)
     DXF_Object drawing("");
     drawing.save_dxf(target.string());
     EXPECT_EQ(ReadFile(target), EmptyDrawingFile);
+    // A file name as long as the file system allows.
+    const fs::path longName = Dir / (std::string(251, 'n') + ".dxf");
+    drawing.save_dxf(longName.string());
+    EXPECT_EQ(ReadFile(longName), EmptyDrawingFile);
 }
 
 TEST_F(Writer, CommittedTemplateIsWhatTheGeneratorMakes)
