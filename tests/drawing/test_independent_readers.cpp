@@ -2,9 +2,10 @@
 // entity and attribute compared with the model) and LibreCAD's dxf2pdf (the drawing rendered).
 #include "drawing/blocks.h"
 #include "drawing/polylines.h"
+#include "drawing/stationtemplate.h"
 #include "drawing/writer.h"
 #include "tests/drawing/drawing_helpers.h"
-#include "tests/drawing/plot_fixture.h"
+#include "tests/drawing/sample_drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -119,11 +120,11 @@ std::string EntityLine(const DXF_Entity &e, const std::string &layer)
 std::string ExpectedDump(const DXF_Object &drawing, const std::string &file)
 {
     std::string s = "file " + file + "\nversion AC1009\naudit 0 0\nrecover 0 0\n";
-    // ezdxf gives every document a layer "0" of colour 7.
-    if (std::none_of(drawing.layers.begin(), drawing.layers.end(), [](const auto &l) { return l->name == "0"; }))
-        s += "layer 0 7\n";
     for (auto it = drawing.layers.rbegin(); it != drawing.layers.rend(); ++it)
         s += "layer " + (*it)->name + " " + std::to_string((*it)->colour_index) + "\n";
+    // ezdxf gives every document a layer "0" of colour 7, after the file's layers.
+    if (std::none_of(drawing.layers.begin(), drawing.layers.end(), [](const auto &l) { return l->name == "0"; }))
+        s += "layer 0 7\n";
     const DXF_Layer *zero = nullptr;
     for (const auto &layer : drawing.layers)
         if (layer->name == "0")
@@ -149,53 +150,6 @@ std::string ExpectedDump(const DXF_Object &drawing, const std::string &file)
     return s;
 }
 
-// A drawing with every entity class: the plot's layers, blocks and station inserts, a block
-// with arcs, points and an attribute definition, and a layer of shapes.
-std::unique_ptr<DXF_Object> EveryClassDrawing()
-{
-    auto drawing = PlotShapedDrawing("Every class", {{{1000, 2000, 0}, true, 45, "S1"},
-                                                     {{1050.25, 2010.5, 0}, false, 105, "S2"},
-                                                     {{1080.125, 1990.75, 0}, false, 165, "S3"},
-                                                     {{1000, 2000, 0}, true, 90, "S1"}});
-    DXF_Layer &shapes = drawing->create_layer("Shapes", false);
-    shapes.colour_index = 3;
-    Entity_List &blocks = drawing->find_or_create_layer("0").find_or_create_list(BlockListName);
-    auto mark = std::make_unique<Block_>("MARK", Point3D{1, 1, 0});
-    mark->entities.push_back(std::make_unique<Arc_>(ZAxis3D, Point3D{1, 1, 0}, 0.5, 30, 300, 2));
-    mark->entities.push_back(std::make_unique<Point_>(ZAxis3D, Point3D{1, 1, 0}, 2));
-    mark->entities.push_back(std::make_unique<Attdef_>(ZAxis3D, Point3D{1, 2, 0}, Origin3D, "?", "NAME",
-                                                       "Station name", 0, 0, 1, 2));
-    blocks.append_entity(std::move(mark));
-    auto marked = std::make_unique<Insert_>(ZAxis3D, Point3D{1100, 2050, 0}, Point3D{2, 2, 1}, 0, 4,
-                                            std::vector<std::unique_ptr<Attrib_>>{}, "MARK");
-    marked->resolve_block(&blocks);
-    shapes.file_entity(std::move(marked));
-
-    shapes.file_entity(std::make_unique<Circle_>(Point3D{0, 0, -1}, Point3D{-1020, 1980, 0}, 15, 3));
-    shapes.file_entity(std::make_unique<Arc_>(ZAxis3D, Point3D{1040, 1960, 0}, 12.5, 10, 200, 0));
-    auto text = std::make_unique<Text_>(ZAxis3D, Point3D{1000, 1950, 0}, Point3D{1040, 1950, 0}, "Quandrelite plot", 5, 1, 6);
-    text->rotation = 90;
-    shapes.file_entity(std::move(text));
-    const Point3D ring[] = {{1100, 1950, 0}, {1120, 1950, 0}, {1120, 1970, 0}, {1100, 1970, 0}, {1100, 1950, 0}};
-    shapes.file_entity(std::make_unique<Polyline_>(ZAxis3D, ring, 0, false));
-    shapes.file_entity(std::make_unique<Polyline_>(ZAxis3D, std::span<const Point3D>(ring, 3), 1, false));
-    shapes.file_entity(std::make_unique<Polyline_>(Point3D{0, 0, -1}, std::span<const Point3D>(ring, 4), 2, true));
-    const Point3D tri[] = {{1130, 1950, 0}, {1150, 1950, 0}, {1140, 1965, 5}};
-    shapes.file_entity(std::make_unique<Face3D_>(tri, 4, true));
-    shapes.file_entity(std::make_unique<Face3D_>(std::span<const Point3D>(ring, 4), 4, true));
-    const Point3D quad[] = {{1160, 1950, 0}, {1180, 1950, 0}, {1160, 1970, 0}, {1180, 1970, 0}};
-    shapes.file_entity(std::make_unique<Solid_>(ZAxis3D, quad, 1, 2.5));
-    std::vector<Point3D> grid;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 4; ++j)
-            grid.push_back({1200.0 + 10 * j, 1950.0 + 10 * i, double(i * j)});
-    shapes.file_entity(std::make_unique<Polygon_mesh_>(grid, 3, 4, 33, 5));
-    const Point3D cube[] = {{1260, 1950, 0}, {1280, 1950, 0}, {1280, 1970, 0}, {1260, 1970, 0}, {1270, 1960, 10}};
-    const Polyface_mesh_::Face faces[] = {{0, 1, 2, 3}, {0, 1, 4, -1}, {1, 2, 4, -1}};
-    shapes.file_entity(std::make_unique<Polyface_mesh_>(cube, faces, 6));
-    return drawing;
-}
-
 // Draws every list, as the plot does before it saves, so that labels have a drawn position.
 void DrawAll(DXF_Object &drawing, const Mapping &map)
 {
@@ -212,26 +166,27 @@ TEST_F(IndependentReaders, EzdxfAuditsAndReadsBackWhatWasWritten)
 {
     if (!HaveEzdxf(Dir))
         GTEST_SKIP() << "/usr/bin/python3 with ezdxf (python3-ezdxf) is not installed";
+    std::vector<std::pair<std::string, std::unique_ptr<DXF_Object>>> drawings;
+    drawings.emplace_back("every", EveryClassDrawing());
+    drawings.emplace_back("empty", std::make_unique<DXF_Object>(""));
+    drawings.emplace_back("template", BuildStationTemplate());
+    drawings.emplace_back("layers", LayersDrawing());
+    drawings.emplace_back("blocks", BlocksDrawing());
+    drawings.emplace_back("fractions", FractionsDrawing());
     const Mapping map{2, -1900, 4200};
-    auto drawing = EveryClassDrawing();
-    DrawAll(*drawing, map);
-    drawing->screen_to_world = map.screen_to_world();
-    const fs::path every = Dir / "every.dxf", empty = Dir / "empty.dxf", templ = Dir / "template.dxf";
-    drawing->save_dxf(every.string());
-    DXF_Object nothing("");
-    nothing.save_dxf(empty.string());
-    auto station = BuildStationTemplate();
-    station->save_dxf(templ.string());
-
+    std::string files, expected;
+    for (auto &[name, drawing] : drawings) {
+        DrawAll(*drawing, map);
+        drawing->screen_to_world = map.screen_to_world();
+        const std::string file = (Dir / (name + ".dxf")).string();
+        drawing->save_dxf(file);
+        files += " " + Quote(file);
+        expected += ExpectedDump(*drawing, file);
+    }
     std::string out;
     const std::string script = std::string(QUANDRELITE_TEST_SCRIPTS_DIR) + "/dxf_dump.py";
-    ASSERT_EQ(RunIn(Dir, "/usr/bin/python3 " + Quote(script) + " " + Quote(every.string()) + " " +
-                           Quote(empty.string()) + " " + Quote(templ.string()),
-                  out),
-              0)
-        << out;
-    EXPECT_EQ(out, ExpectedDump(*drawing, every.string()) + ExpectedDump(nothing, empty.string()) +
-                       ExpectedDump(*station, templ.string()));
+    ASSERT_EQ(RunIn(Dir, "/usr/bin/python3 " + Quote(script) + files, out), 0) << out;
+    EXPECT_EQ(out, expected);
 }
 
 // Counts the pixels darker than white in a grey PGM (P5) picture.

@@ -3,6 +3,7 @@
 #include "drawing/stationtemplate.h"
 #include "drawing/writer.h"
 #include "tests/drawing/drawing_helpers.h"
+#include "tests/drawing/sample_drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -92,13 +93,8 @@ TEST_F(Writer, EmptyDrawingMatchesLineForLine)
 
 TEST_F(Writer, LayerTableRunsBackwardsAndEntitiesForwards)
 {
-    DXF_Object drawing("");
-    for (const char *name : {"A", "B", "C"}) {
-        DXF_Layer &layer = drawing.create_layer(name, false);
-        layer.colour_index = name[0] - 'A' + 1;
-        layer.file_entity(std::make_unique<Point_>(ZAxis3D, Point3D{double(name[0] - 'A'), 0.5, 0}, 0));
-    }
-    const auto groups = SplitGroups(Saved(drawing));
+    auto drawing = LayersDrawing();
+    const auto groups = SplitGroups(Saved(*drawing));
     const auto tables = Section(groups, "TABLES");
     EXPECT_EQ(ValuesOf(tables, 62), (std::vector<std::string>{"3", "2", "1"}));
     const auto entities = Section(groups, "ENTITIES");
@@ -111,18 +107,10 @@ TEST_F(Writer, LayerTableRunsBackwardsAndEntitiesForwards)
 
 TEST_F(Writer, LayerZeroIsWrittenWithColourSevenAndHoldsTheBlocks)
 {
-    DXF_Object drawing("");
-    DXF_Layer &other = drawing.create_layer("Other", false);
-    other.find_or_create_list(BlockListName).append_entity(std::make_unique<Block_>("Lost", Origin3D));
-    DXF_Layer &zero = drawing.create_layer("0", false);
-    zero.colour_index = 3;
-    auto bm = std::make_unique<Block_>("BM", Origin3D);
-    bm->entities.push_back(std::make_unique<Circle_>(ZAxis3D, Origin3D, 1, 6));
-    zero.find_or_create_list(BlockListName).append_entity(std::move(bm));
-    zero.file_entity(std::make_unique<Insert_>(ZAxis3D, Point3D{5, 5, 0}, Point3D{6, 6, 6}, 0, 6,
-                                               std::vector<std::unique_ptr<Attrib_>>{}, "BM"));
-
-    const auto groups = SplitGroups(Saved(drawing));
+    auto drawing = BlocksDrawing();
+    const DXF_Layer &zero = *drawing->layers[1];
+    ASSERT_EQ(zero.colour_index, 3);
+    const auto groups = SplitGroups(Saved(*drawing));
     EXPECT_EQ(zero.colour_index, 7);
     EXPECT_EQ(ValuesOf(Section(groups, "TABLES"), 62), (std::vector<std::string>{"7", "0"}));
     const auto blocks = Section(groups, "BLOCKS");
@@ -143,15 +131,8 @@ TEST_F(Writer, NumbersKeepTheirFullStopUnderADecimalCommaLocale)
     std::snprintf(check, sizeof check, "%.1f", 1.5);
     const std::string localText = check;
 
-    DXF_Object drawing("");
-    DXF_Layer &layer = drawing.create_layer("L", false);
-    layer.file_entity(std::make_unique<Line_>(Point3D{1.25, -2.5, 0.125}, Point3D{1234567.5, 0.5, 0}, 1));
-    auto text = std::make_unique<Text_>(ZAxis3D, Point3D{0.5, 0.5, 0}, Origin3D, "t", 2.5, 1, 0);
-    text->rotation = 0.5;
-    layer.file_entity(std::move(text));
-    const Point3D square[] = {{0.5, 0.5, 0}, {1.5, 0.5, 0}, {1.5, 1.5, 0}};
-    layer.file_entity(std::make_unique<Solid_>(ZAxis3D, square, 1, 0.25));
-    const std::string saved = Saved(drawing);
+    auto drawing = FractionsDrawing();
+    const std::string saved = Saved(*drawing);
 
     std::locale::global(previousGlobal);
     std::setlocale(LC_ALL, previous.c_str());
