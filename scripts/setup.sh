@@ -12,6 +12,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # readers no one here wrote, used by the tests to check the written files
   libreoffice-calc-nogui python3-openpyxl python3-xlrd python3-mwparserfromhell gnumeric
+  python3-ezdxf librecad poppler-utils
+  # the drawing writer's benchmark peer
+  libdxflib-dev
   # headless screens, fonts for Thai texts
   xvfb xauth fonts-tlwg-garuda-ttf fonts-dejavu-core
   # metric-compatible stand-ins for the printed report's Times New Roman and Arial

@@ -100,3 +100,11 @@ TEST(AtomicFileErrors, CommitWithoutWriteFailsWithAReason)
     EXPECT_EQ(file.Error(), "nothing was written");
     EXPECT_FALSE(fs::exists("/tmp/quandrelite-never-written.trv"));
 }
+
+TEST_F(AtomicFile, TargetNameAsLongAsTheFileSystemAllows)
+{
+    const fs::path target = Dir / (std::string(251, 'n') + ".trv");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(target.string(), "content", error)) << error;
+    EXPECT_EQ(ReadAll(target), "content");
+}

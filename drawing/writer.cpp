@@ -1,0 +1,165 @@
+#include "drawing/writer.h"
+
+#include "base/atomicfile.h"
+#include "drawing/blocks.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// group code and value, as written, of the fixed viewport table
+constexpr struct {
+    int code;
+    const char *value;
+} VportTable[] = {{0, "TABLE"}, {2, "VPORT"}, {0, "VPORT"},        {2, "*ACTIVE"}, {70, "0"},  {10, "0"},    {20, "0"},
+                  {11, "1"},    {21, "1"},    {12, "0.000"},        {22, "0.000"},  {13, "0"},  {23, "0"},    {14, "1"},
+                  {24, "1"},    {15, "0"},    {25, "0"},            {16, "0"},      {26, "0"},  {36, "1"},    {17, "0"},
+                  {27, "0"},    {37, "0"},    {40, "48.5"},         {41, "  1.000000"},         {42, "50"},   {43, "0"},
+                  {44, "0"},    {50, "0"},    {51, "0"},            {71, "0"},      {72, "100"}, {73, "1"},   {74, "0"},
+                  {75, "0"},    {76, "0"},    {77, "0"},            {78, "0"},      {0, "ENDTAB"}};
+
+constexpr struct {
+    int code;
+    const char *value;
+} StyleTable[] = {{0, "TABLE"}, {2, "STYLE"}, {70, "  3"}, {0, "STYLE"}, {2, "ROMANS"}, {70, "  0"},
+                  {40, " 0.0"}, {41, " 1.0"},  {50, " 0.0"}, {71, " 0"},    {42, " 1.5"},    {3, "romans.shx"},
+                  {4, ""},      {0, "ENDTAB"}};
+
+} // namespace
+
+DXF_Writer::DXF_Writer(const std::string &file_name, std::vector<std::unique_ptr<DXF_Layer>> &layers)
+    : FLayers(layers), FTarget(std::make_unique<TAtomicFile>(file_name))
+{
+    // The first Write creates the temporary file (and refuses a target that may not be
+    // replaced); the records then stream into it.
+    if (!FTarget->Write({}))
+        fail(FTarget->Error());
+    FFile = std::fopen(FTarget->TempPath().c_str(), "wb");
+    if (!FFile)
+        fail(std::strerror(errno));
+    FOut = std::make_unique<DXF_Output>(FFile);
+}
+
+DXF_Writer::~DXF_Writer()
+{
+    if (FFile)
+        std::fclose(FFile);
+}
+
+void DXF_Writer::fail(const std::string &reason) const
+{
+    throw DXF_io_error("Cannot save \"" + FTarget->TargetPath() + "\": " + reason);
+}
+
+void DXF_Writer::write_all()
+{
+    write_header();
+    write_tables();
+    write_blocks();
+    write_entities();
+    FOut->text(0, "EOF");
+    if (!FOut->flush())
+        fail(FOut->error());
+    std::FILE *file = FFile;
+    FFile = nullptr;
+    if (std::fflush(file) != 0) {
+        const int err = errno;
+        std::fclose(file);
+        fail(std::strerror(err));
+    }
+    if (std::fclose(file) != 0)
+        fail(std::strerror(errno));
+    if (!FTarget->Commit())
+        fail(FTarget->Error());
+}
+
+void DXF_Writer::write_header()
+{
+    emin = {1e10, 1e10, 1e10};
+    emax = {-1e10, -1e10, -1e10};
+    for (const auto &layer : FLayers)
+        layer->extend_extents(emax, emin);
+    DXF_Output &out = *FOut;
+    out.text(0, "SECTION");
+    out.text(2, "HEADER");
+    out.text(9, "$EXTMIN");
+    out.text(10, GeneralNumberText(emin.x));
+    out.text(20, GeneralNumberText(emin.y));
+    out.text(30, GeneralNumberText(emin.z));
+    out.text(9, "$EXTMAX");
+    out.text(10, GeneralNumberText(emax.x));
+    out.text(20, GeneralNumberText(emax.y));
+    out.text(30, GeneralNumberText(emax.z));
+    out.text(0, "ENDSEC");
+}
+
+void DXF_Writer::write_tables()
+{
+    FOut->text(0, "SECTION");
+    FOut->text(2, "TABLES");
+    write_vport_table();
+    write_layer_table();
+    write_style_table();
+    FOut->text(0, "ENDSEC");
+}
+
+void DXF_Writer::write_vport_table()
+{
+    for (const auto &g : VportTable)
+        FOut->text(g.code, g.value);
+}
+
+void DXF_Writer::write_layer_table()
+{
+    DXF_Output &out = *FOut;
+    out.text(0, "TABLE");
+    out.text(2, "LAYER");
+    for (auto it = FLayers.rbegin(); it != FLayers.rend(); ++it) {
+        DXF_Layer &layer = **it;
+        if (layer.name == "0")
+            layer.colour_index = 7;
+        out.text(0, "LAYER");
+        out.text(2, layer.name);
+        out.text(70, "   64");
+        out.integer(62, layer.colour_index);
+        out.text(6, "CONTINUOUS");
+    }
+    out.text(0, "ENDTAB");
+}
+
+void DXF_Writer::write_style_table()
+{
+    for (const auto &g : StyleTable)
+        FOut->text(g.code, g.value);
+}
+
+void DXF_Writer::write_blocks()
+{
+    FOut->text(0, "SECTION");
+    FOut->text(2, "BLOCKS");
+    DXF_Layer *zero = nullptr;
+    for (const auto &layer : FLayers)
+        if (layer->name == "0")
+            zero = layer.get();
+    if (zero) {
+        const std::string layer_name = "0";
+        for (const auto &list : zero->entity_lists)
+            if (list->name == BlockListName)
+                for (const auto &e : list->entities)
+                    e->write_dxf(*FOut, layer_name, screen_to_world);
+    }
+    FOut->text(0, "ENDSEC");
+}
+
+void DXF_Writer::write_entities()
+{
+    FOut->text(0, "SECTION");
+    FOut->text(2, "ENTITIES");
+    for (const auto &layer : FLayers)
+        for (const auto &list : layer->entity_lists)
+            if (list->name != BlockListName)
+                for (const auto &e : list->entities)
+                    e->write_dxf(*FOut, layer->name, screen_to_world);
+    FOut->text(0, "ENDSEC");
+}

@@ -1,0 +1,53 @@
+// Writes a drawing as an ASCII DXF file: HEADER with the extents, TABLES (VPORT, LAYER, STYLE),
+// BLOCKS with layer "0"'s blocks, ENTITIES with everything else, EOF.
+#pragma once
+
+#include "drawing/layers.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TAtomicFile;
+
+// A drawing file could not be created or written; the message names the file and the reason.
+class DXF_io_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class DXF_Writer {
+public:
+    // Passed to every entity writer; attribute records need it.
+    screen_to_world_func screen_to_world;
+    Point3D emin{};
+    Point3D emax{};
+
+    // Opens a temporary file beside file_name (DXF_io_error when it cannot); file_name itself is
+    // replaced only when write_all has written everything.
+    DXF_Writer(const std::string &file_name, std::vector<std::unique_ptr<DXF_Layer>> &layers);
+    DXF_Writer(const DXF_Writer &) = delete;
+    DXF_Writer &operator=(const DXF_Writer &) = delete;
+    // Closes the file; a file not written to the end is removed and the target left as it was.
+    ~DXF_Writer();
+
+    // The whole file, then the target replaced by it; DXF_io_error when any of it fails.
+    void write_all();
+    void write_header();
+    void write_tables();
+    void write_vport_table();
+    void write_layer_table();
+    void write_style_table();
+    void write_blocks();
+    void write_entities();
+
+private:
+    [[noreturn]] void fail(const std::string &reason) const;
+
+    std::vector<std::unique_ptr<DXF_Layer>> &FLayers;
+    std::unique_ptr<TAtomicFile> FTarget;
+    std::FILE *FFile = nullptr;
+    std::unique_ptr<DXF_Output> FOut;
+};

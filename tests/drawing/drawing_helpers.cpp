@@ -1,0 +1,134 @@
+#include "tests/drawing/drawing_helpers.h"
+
+#include "drawing/output.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace drawingtest {
+
+namespace {
+
+std::string Xy(ScreenPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+std::string Hex(Colour c)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(c));
+    return buf;
+}
+
+std::string Points(const char *what, std::span<const ScreenPoint> points)
+{
+    std::string s = what;
+    for (const ScreenPoint &p : points)
+        s += " " + Xy(p);
+    return s;
+}
+
+} // namespace
+
+void RecordingCanvas::set_pen_colour(Colour c)
+{
+    pen = c;
+    calls.push_back("pen " + Hex(c));
+}
+void RecordingCanvas::move_to(ScreenPoint p) { calls.push_back("move " + Xy(p)); }
+void RecordingCanvas::line_to(ScreenPoint p) { calls.push_back("line " + Xy(p)); }
+void RecordingCanvas::polyline(std::span<const ScreenPoint> points) { calls.push_back(Points("polyline", points)); }
+void RecordingCanvas::polygon(std::span<const ScreenPoint> points) { calls.push_back(Points("polygon", points)); }
+void RecordingCanvas::arc(ScreenPoint c1, ScreenPoint c2, ScreenPoint s, ScreenPoint e)
+{
+    calls.push_back("arc " + Xy(c1) + " " + Xy(c2) + " " + Xy(s) + " " + Xy(e));
+}
+void RecordingCanvas::set_pixel(ScreenPoint p, Colour c) { calls.push_back("pixel " + Xy(p) + " " + Hex(c)); }
+void RecordingCanvas::set_font_height(int pixels)
+{
+    height = pixels;
+    calls.push_back("font " + std::to_string(pixels));
+}
+void RecordingCanvas::set_font_colour(Colour c)
+{
+    fontColour = c;
+    calls.push_back("fontcolour " + Hex(c));
+}
+void RecordingCanvas::set_font_orientation(int tenths) { calls.push_back("orient " + std::to_string(tenths)); }
+ScreenSize RecordingCanvas::text_extent(std::string_view text) { return {8 * static_cast<int>(text.size()), 20}; }
+void RecordingCanvas::text_out(ScreenPoint p, std::string_view text)
+{
+    calls.push_back("text " + Xy(p) + " " + std::string(text));
+}
+
+world_to_screen_func Mapping::world_to_screen() const
+{
+    const Mapping m = *this;
+    return [m](const Point3D &p, const Matrix4 *matrix, double &scale) {
+        const Point3D w = matrix ? TransformPoint(*matrix, p) : p;
+        scale = m.scale;
+        return ScreenPoint{m.originX + RoundScreen(w.x * m.scale), m.originY - RoundScreen(w.y * m.scale)};
+    };
+}
+
+screen_to_world_func Mapping::screen_to_world() const
+{
+    const Mapping m = *this;
+    return [m](int sx, int sy, double &wx, double &wy) {
+        wx = (sx - m.originX) / m.scale;
+        wy = (m.originY - sy) / m.scale;
+    };
+}
+
+std::vector<Group> SplitGroups(const std::string &text)
+{
+    std::vector<Group> groups;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t lf = text.find('\n', start);
+        if (lf == std::string::npos) {
+            ADD_FAILURE() << "last line has no line end: " << text.substr(start);
+            return groups;
+        }
+        if (lf == start || text[lf - 1] != '\r') {
+            ADD_FAILURE() << "line without CR LF after byte " << start;
+            return groups;
+        }
+        lines.push_back(text.substr(start, lf - 1 - start));
+        start = lf + 1;
+    }
+    if (lines.size() % 2 != 0) {
+        ADD_FAILURE() << "odd number of lines: " << lines.size();
+        return groups;
+    }
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
+        const std::string &code = lines[i];
+        const bool plain = !code.empty() && code.find_first_not_of("0123456789") == std::string::npos &&
+                           (code.size() == 1 || code[0] != '0');
+        if (!plain) {
+            ADD_FAILURE() << "not a group code: '" << code << "' at line " << i + 1;
+            return groups;
+        }
+        groups.emplace_back(std::stoi(code), lines[i + 1]);
+    }
+    return groups;
+}
+
+std::vector<Group> RecordOf(DXF_Entity &entity, const std::string &layer, const screen_to_world_func &s2w)
+{
+    DXF_Output out;
+    entity.write_dxf(out, layer, s2w);
+    return SplitGroups(std::string(out.text()));
+}
+
+std::string Joined(const std::vector<Group> &groups)
+{
+    std::string s;
+    for (const Group &g : groups) {
+        if (!s.empty())
+            s += "|";
+        s += std::to_string(g.first) + " " + g.second;
+    }
+    return s;
+}
+
+} // namespace drawingtest

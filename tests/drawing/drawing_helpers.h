@@ -1,0 +1,71 @@
+// Helpers of the drawing tests: a canvas that records its calls, a plain screen mapping and a
+// splitter of drawing files into groups; per-test folders and whole-file reads come from the
+// engine tests' file helpers.
+#pragma once
+
+#include "drawing/canvas.h"
+#include "drawing/entity.h"
+#include "tests/engine/file_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace drawingtest {
+
+// Records every call as a line of text ("move 1,2", "line 3,4", "arc 0,0 10,10 10,5 10,5",
+// "pixel 4,4 #0000ff", "polygon 1,1 2,2", "font 25", "fontcolour #ff0000", "orient 900",
+// "text 3,4 Abc"). Pen and font properties keep what was set. A text is 8 pixels wide a
+// character and 20 pixels high.
+class RecordingCanvas : public Drawing_canvas {
+public:
+    std::vector<std::string> calls;
+    Colour pen = 0;
+    int height = 0;
+    Colour fontColour = 0;
+
+    Colour pen_colour() const override { return pen; }
+    void set_pen_colour(Colour c) override;
+    void move_to(ScreenPoint p) override;
+    void line_to(ScreenPoint p) override;
+    void polyline(std::span<const ScreenPoint> points) override;
+    void polygon(std::span<const ScreenPoint> points) override;
+    void arc(ScreenPoint corner1, ScreenPoint corner2, ScreenPoint start, ScreenPoint end) override;
+    void set_pixel(ScreenPoint p, Colour c) override;
+    int font_height() const override { return height; }
+    void set_font_height(int pixels) override;
+    Colour font_colour() const override { return fontColour; }
+    void set_font_colour(Colour c) override;
+    void set_font_orientation(int tenths) override;
+    ScreenSize text_extent(std::string_view text) override;
+    void text_out(ScreenPoint p, std::string_view text) override;
+};
+
+// World (x, y) to screen: (originX + x s, originY - y s), rounded, with s pixels per unit; the
+// matrix, when given, is applied first. Screen to world is its inverse.
+struct Mapping {
+    double scale = 10;
+    int originX = 0;
+    int originY = 0;
+
+    world_to_screen_func world_to_screen() const;
+    screen_to_world_func screen_to_world() const;
+};
+
+using Group = std::pair<int, std::string>;
+
+// Splits drawing-file text into groups; fails the test (returning what it split so far) when a
+// line does not end with CR LF, a code line is not a plain decimal number, or a value is missing.
+std::vector<Group> SplitGroups(const std::string &text);
+// The record(s) an entity writes, as groups.
+std::vector<Group> RecordOf(DXF_Entity &entity, const std::string &layer = "L", const screen_to_world_func &s2w = {});
+// Groups written as "code value" lines joined by "|", for compact expectations.
+std::string Joined(const std::vector<Group> &groups);
+
+using filetest::TempDirTest;
+inline std::string ReadFile(const std::filesystem::path &p) { return filetest::ReadAll(p); }
+
+} // namespace drawingtest

@@ -1,0 +1,235 @@
+// Drawing files read back by readers no one here wrote: ezdxf (audit, then every layer, block,
+// entity and attribute compared with the model) and LibreCAD's dxf2pdf (the drawing rendered).
+#include "drawing/blocks.h"
+#include "drawing/polylines.h"
+#include "drawing/stationtemplate.h"
+#include "drawing/writer.h"
+#include "tests/drawing/drawing_helpers.h"
+#include "tests/drawing/sample_drawings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <sys/wait.h>
+
+using namespace drawingtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quote(const std::string &s)
+{
+    std::string q = "'";
+    for (char ch : s)
+        q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+}
+
+// Runs a command line in folder with a private home and a time limit; its standard output and
+// error output come back in output.
+int RunIn(const fs::path &folder, const std::string &command, std::string &output, int seconds = 120)
+{
+    const fs::path home = folder / "home";
+    fs::create_directories(home);
+    const fs::path log = folder / "command.log";
+    const std::string line = "cd " + Quote(folder.string()) + " && HOME=" + Quote(home.string()) +
+                             " timeout -k 5 " + std::to_string(seconds) + " " + command + " >" +
+                             Quote(log.string()) + " 2>&1 </dev/null";
+    const int rc = std::system(line.c_str());
+    output = ReadFile(log);
+    return rc == -1 ? -1 : WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+}
+
+bool HaveEzdxf(const fs::path &folder)
+{
+    std::string out;
+    return fs::exists("/usr/bin/python3") && RunIn(folder, "/usr/bin/python3 -c 'import ezdxf'", out, 60) == 0;
+}
+
+std::string Num(double v) { return DxfNumberText(v); }
+std::string Pt(const Point3D &p) { return Num(p.x) + " " + Num(p.y) + " " + Num(p.z); }
+std::string Ext(const DXF_Entity &e) { return " ext " + Pt(e.ocs ? e.extrusion : ZAxis3D); }
+
+// One entity as dxf_dump.py prints what ezdxf read of it.
+std::string EntityLine(const DXF_Entity &e, const std::string &layer)
+{
+    const std::string head = e.dxf_name() + " " + layer + " " + std::to_string(e.colour_index) + " ";
+    if (auto *a = dynamic_cast<const Attrib_ *>(&e)) {
+        std::string s = head + Pt(a->position) + " " + Num(a->height * 0.5) + " " + Num(90 - a->rotation) + " " +
+                        a->text + " " + a->tag + " " + (a->visible ? "0" : "1");
+        if (auto *d = dynamic_cast<const Attdef_ *>(&e))
+            s += " " + d->prompt;
+        return s;
+    }
+    if (auto *t = dynamic_cast<const Text_ *>(&e))
+        return head + Pt(t->position) + " " + Num(t->height * 0.5) + " " + Num(90 - t->rotation) + " " + t->text;
+    if (auto *i = dynamic_cast<const Insert_ *>(&e)) {
+        std::string s = head + i->block_name + " " + Pt(i->position) + " " + Num(i->scale.x) + " " + Num(i->scale.y) +
+                        " " + Num(i->scale.z) + " " + Num(i->rotation * RadToDeg) + Ext(e);
+        for (const auto &a : i->attribs)
+            s += "\n  " + EntityLine(*a, layer);
+        return s;
+    }
+    if (auto *a = dynamic_cast<const Arc_ *>(&e))
+        return head + Pt(a->position) + " " + Num(a->radius) + " " + Num(a->start_angle * RadToDeg) + " " +
+               Num(a->end_angle * RadToDeg) + Ext(e);
+    if (auto *c = dynamic_cast<const Circle_ *>(&e))
+        return head + Pt(c->position) + " " + Num(c->radius) + Ext(e);
+    if (auto *l = dynamic_cast<const Line_ *>(&e))
+        return head + Pt(l->position) + " " + Pt(l->end_point);
+    if (auto *p = dynamic_cast<const Point_ *>(&e))
+        return head + Pt(p->position);
+    if (auto *s = dynamic_cast<const Solid_ *>(&e)) {
+        const auto &v = s->vertices;
+        return head + Pt(v[0]) + " " + Pt(v[1]) + " " + Pt(v[2]) + " " + Pt(v[v.size() > 3 ? 3 : 2]) + " " +
+               Num(s->thickness);
+    }
+    if (auto *f = dynamic_cast<const Face3D_ *>(&e)) {
+        const auto &v = f->vertices;
+        return head + Pt(v[0]) + " " + Pt(v[1]) + " " + Pt(v[2]) + " " + Pt(v[v.size() > 3 ? 3 : 2]);
+    }
+    if (auto *m = dynamic_cast<const Polygon_mesh_ *>(&e)) {
+        std::string s = head + std::to_string(16 + (m->closed_m ? 1 : 0) + (m->closed_n ? 32 : 0)) + " " +
+                        std::to_string(m->m_count) + " " + std::to_string(m->n_count) + Ext(e);
+        for (const Point3D &v : m->vertices)
+            s += "\n  VERTEX 64 " + Pt(v);
+        return s;
+    }
+    if (auto *m = dynamic_cast<const Polyface_mesh_ *>(&e)) {
+        std::string s = head + "64 " + std::to_string(m->vertex_count()) + " " + std::to_string(m->face_count()) + Ext(e);
+        for (const Point3D &v : m->vertices)
+            s += "\n  VERTEX 192 " + Pt(v);
+        for (const auto &face : m->faces)
+            s += "\n  VERTEX 128 " + std::to_string(face[0] + 1) + " " + std::to_string(face[1] + 1) + " " +
+                 std::to_string(face[2] + 1) + " " + std::to_string(face[3] + 1);
+        return s;
+    }
+    if (auto *p = dynamic_cast<const Polyline_ *>(&e)) {
+        std::string s = head + (p->closed ? "9" : "8") + " 0 0" + Ext(e);
+        for (const Point3D &v : p->vertices)
+            s += "\n  VERTEX 32 " + Pt(v);
+        return s;
+    }
+    ADD_FAILURE() << "no dump for " << e.class_name();
+    return "?";
+}
+
+// What dxf_dump.py should print for the drawing saved as file.
+std::string ExpectedDump(const DXF_Object &drawing, const std::string &file)
+{
+    std::string s = "file " + file + "\nversion AC1009\naudit 0 0\nrecover 0 0\n";
+    for (auto it = drawing.layers.rbegin(); it != drawing.layers.rend(); ++it)
+        s += "layer " + (*it)->name + " " + std::to_string((*it)->colour_index) + "\n";
+    // ezdxf gives every document a layer "0" of colour 7, after the file's layers.
+    if (std::none_of(drawing.layers.begin(), drawing.layers.end(), [](const auto &l) { return l->name == "0"; }))
+        s += "layer 0 7\n";
+    const DXF_Layer *zero = nullptr;
+    for (const auto &layer : drawing.layers)
+        if (layer->name == "0")
+            zero = layer.get();
+    if (zero)
+        for (const auto &list : zero->entity_lists)
+            if (list->name == BlockListName)
+                for (const auto &e : list->entities) {
+                    const auto &block = static_cast<const Block_ &>(*e);
+                    s += "block " + block.name + " " + Pt(block.base_point) + "\n";
+                    for (const auto &inner : block.entities) {
+                        std::string line = EntityLine(*inner, "0");
+                        for (std::size_t at = 0; (at = line.find('\n', at)) != std::string::npos; at += 3)
+                            line.replace(at, 1, "\n  ");
+                        s += "  " + line + "\n";
+                    }
+                }
+    for (const auto &layer : drawing.layers)
+        for (const auto &list : layer->entity_lists)
+            if (list->name != BlockListName)
+                for (const auto &e : list->entities)
+                    s += EntityLine(*e, layer->name) + "\n";
+    return s;
+}
+
+// Draws every list, as the plot does before it saves, so that labels have a drawn position.
+void DrawAll(DXF_Object &drawing, const Mapping &map)
+{
+    RecordingCanvas canvas;
+    for (auto &layer : drawing.layers)
+        for (auto &list : layer->entity_lists)
+            if (list->name != BlockListName)
+                list->draw_all(canvas, map.world_to_screen(), nullptr);
+}
+
+class IndependentReaders : public TempDirTest {};
+
+TEST_F(IndependentReaders, EzdxfAuditsAndReadsBackWhatWasWritten)
+{
+    if (!HaveEzdxf(Dir))
+        GTEST_SKIP() << "/usr/bin/python3 with ezdxf (python3-ezdxf) is not installed";
+    std::vector<std::pair<std::string, std::unique_ptr<DXF_Object>>> drawings;
+    drawings.emplace_back("every", EveryClassDrawing());
+    drawings.emplace_back("empty", std::make_unique<DXF_Object>(""));
+    drawings.emplace_back("template", BuildStationTemplate());
+    drawings.emplace_back("layers", LayersDrawing());
+    drawings.emplace_back("blocks", BlocksDrawing());
+    drawings.emplace_back("fractions", FractionsDrawing());
+    const Mapping map{2, -1900, 4200};
+    std::string files, expected;
+    for (auto &[name, drawing] : drawings) {
+        DrawAll(*drawing, map);
+        drawing->screen_to_world = map.screen_to_world();
+        const std::string file = (Dir / (name + ".dxf")).string();
+        drawing->save_dxf(file);
+        files += " " + Quote(file);
+        expected += ExpectedDump(*drawing, file);
+    }
+    std::string out;
+    const std::string script = std::string(QUANDRELITE_TEST_SCRIPTS_DIR) + "/dxf_dump.py";
+    ASSERT_EQ(RunIn(Dir, "/usr/bin/python3 " + Quote(script) + files, out), 0) << out;
+    EXPECT_EQ(out, expected);
+}
+
+// Counts the pixels darker than white in a grey PGM (P5) picture.
+long DarkPixels(const std::string &pgm)
+{
+    std::istringstream in(pgm);
+    std::string magic;
+    int w = 0, h = 0, maxval = 0;
+    in >> magic >> w >> h >> maxval;
+    in.get();
+    if (magic != "P5" || w <= 0 || h <= 0)
+        return -1;
+    long dark = 0;
+    for (long i = 0; i < long(w) * h; ++i)
+        if (in.get() < maxval - 30)
+            ++dark;
+    return dark;
+}
+
+TEST_F(IndependentReaders, LibreCadRendersTheDrawing)
+{
+    if (!fs::exists("/usr/bin/librecad") || !fs::exists("/usr/bin/pdftoppm"))
+        GTEST_SKIP() << "librecad or pdftoppm (poppler-utils) is not installed";
+    const Mapping map{2, -1900, 4200};
+    auto drawing = EveryClassDrawing();
+    DrawAll(*drawing, map);
+    drawing->screen_to_world = map.screen_to_world();
+    drawing->save_dxf((Dir / "every.dxf").string());
+    DXF_Object nothing("");
+    nothing.save_dxf((Dir / "empty.dxf").string());
+
+    std::string out;
+    ASSERT_EQ(RunIn(Dir, "env QT_QPA_PLATFORM=offscreen /usr/bin/librecad dxf2pdf -a every.dxf empty.dxf", out), 0) << out;
+    for (const char *name : {"every", "empty"}) {
+        const fs::path pdf = Dir / (std::string(name) + ".pdf");
+        ASSERT_TRUE(fs::exists(pdf)) << name << ": " << out;
+        ASSERT_EQ(RunIn(Dir, "/usr/bin/pdftoppm -r 30 -gray " + Quote(pdf.string()) + " " + name, out), 0) << out;
+    }
+    // dxf2pdf writes a page even for an empty drawing: the drawn one must show something.
+    const long drawn = DarkPixels(ReadFile(Dir / "every-1.pgm"));
+    const long blank = DarkPixels(ReadFile(Dir / "empty-1.pgm"));
+    EXPECT_EQ(blank, 0);
+    EXPECT_GT(drawn, 200);
+}
+
+} // namespace
