@@ -585,7 +585,7 @@ void TfrmMain::ComputationLog(TComputation &, std::string &text)
 std::unique_ptr<TComputation> TfrmMain::NewComputation() const
 {
     auto computation = std::make_unique<TComputation>();
-    computation->OutputFormat = OutputFormat;
+    computation->SetOutputFormat(static_cast<TResultLayout>(OutputFormat));
     TfrmMain *self = const_cast<TfrmMain *>(this);
     computation->OnLog = [self](TComputation &sender, std::string &line) { self->ComputationLog(sender, line); };
     return computation;

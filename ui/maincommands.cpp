@@ -370,7 +370,7 @@ bool TfrmMain::ComputeTraverse()
     if (LogLines)
         LogLines->clear();
     InputList = &list;
-    Computation->OutputFormat = OutputFormat;
+    Computation->SetOutputFormat(static_cast<TResultLayout>(OutputFormat));
     Computation->OpenTraverse = InputGrid->OpenTraverse;
     Computation->FileName = FileName.toStdString();
     Computation->ProjectInfo = ProjectInfo;
@@ -409,7 +409,7 @@ void TfrmMain::cboOutputFormatChange()
     Guarded(this, [this] {
         OutputFormat = cboOutputFormat->currentIndex() == 0 ? 0 : 1;
         if (Computation)
-            Computation->OutputFormat = OutputFormat;
+            Computation->SetOutputFormat(static_cast<TResultLayout>(OutputFormat));
         ResultSheet->SetColCount(OutputFormat == 1 ? 19 : 16);
         if (Computation && CalcList && CalcList->Count() > 0 && OutputLines == &Computation->OutputLines) {
             TWaitCursor wait;

@@ -47,7 +47,7 @@ Result Computed(int mode)
     TComputation comp;
     comp.OnLog = [](TComputation &, std::string &) {};
     comp.OpenTraverse = 0;
-    comp.OutputFormat = mode;
+    comp.SetOutputFormat(static_cast<TResultLayout>(mode));
     comp.UTMSettings.OnUTM = true;
     comp.UTMSettings.UseMeanElevation = true;
     comp.UTMSettings.MeanElevation = 12.5;

@@ -261,7 +261,7 @@ TEST_F(MainCommandsTest, LayoutBeforeAnyComputationOnlySetsTheColumnCount)
     TypeFiveStations();
     Compute();
     ASSERT_TRUE(w->ComputationExists());
-    EXPECT_EQ(w->Computation->OutputFormat, 1);
+    EXPECT_EQ(w->Computation->OutputFormat(), TResultLayout::Full);
     EXPECT_EQ(w->ResultSheet->columnSpan(0, 0), 17);
 }
 

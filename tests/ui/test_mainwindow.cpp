@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, StateAndControlsAtStart)
     EXPECT_EQ(w->StatusProgress->maximum(), 100);
 
     ASSERT_TRUE(w->Computation);
-    EXPECT_EQ(w->Computation->OutputFormat, 0);
+    EXPECT_EQ(w->Computation->OutputFormat(), TResultLayout::Simple);
     EXPECT_EQ(w->OutputLines, nullptr);
     EXPECT_EQ(w->CalcList, nullptr);
     struct Field { const TShortString128 &field; const char *text; } header[] = {
