@@ -1,7 +1,7 @@
 #include "ui/Main.h"
 
 #include "platform/screenscale.h"
-#include "output/printoutspreadsheet.h"
+#include "ui/printoutspreadsheet.h"
 #include "ui/TravGrid.h"
 #include "ui/logwindow.h"
 #include "ui/progressbar3d.h"
@@ -393,7 +393,6 @@ void TfrmMain::FormCreate()
     ResultSheet->SetColCount(16);
     ResultSheet->SetRowCount(500);
     sheetLayout->addWidget(ResultSheet);
-    ResultSheet->OutputMode = 0;
 
     // 8. Tab captions; the input table in front.
     QFont sheetFont = TabSheet1->font();

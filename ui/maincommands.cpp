@@ -8,7 +8,7 @@
 
 #include "engine/blockfile.h"
 #include "engine/computation.h"
-#include "output/printoutspreadsheet.h"
+#include "ui/printoutspreadsheet.h"
 #include "sheet/io/registry.h"
 #include "ui/TravGrid.h"
 #include "ui/logwindow.h"
@@ -43,26 +43,6 @@ public:
 
 private:
     bool FActive = true;
-};
-
-// A grid's begin-update / end-update bracket, closed however the block is left.
-class TUpdateBracket {
-public:
-    explicit TUpdateBracket(sheet::WorksheetGrid &grid) : FGrid(grid) { FGrid.BeginUpdate(); }
-    ~TUpdateBracket() { End(); }
-    TUpdateBracket(const TUpdateBracket &) = delete;
-    TUpdateBracket &operator=(const TUpdateBracket &) = delete;
-    void End()
-    {
-        if (FOpen) {
-            FOpen = false;
-            FGrid.EndUpdate(true);
-        }
-    }
-
-private:
-    sheet::WorksheetGrid &FGrid;
-    bool FOpen = true;
 };
 
 QString FromUtf8(const std::string &text)
@@ -394,14 +374,8 @@ bool TfrmMain::ComputeTraverse()
 void TfrmMain::LayOutResult()
 {
     static const std::vector<std::string> noLines;
-    TUpdateBracket update(*ResultSheet);
-    ResultSheet->OutputMode = OutputFormat;
-    ResultSheet->ClearSheet();
-    ResultSheet->SetUTMSettings(UTMSettings);
-    ResultSheet->SetProjectInfo(ProjectInfo);
-    ResultSheet->SetSummaryResult(Summary);
-    ResultSheet->FillResultRows(OutputLines ? *OutputLines : noLines);
-    ResultSheet->WriteReportHeader();
+    ResultSheet->LayOut(static_cast<TResultLayout>(OutputFormat), UTMSettings, ProjectInfo, Summary,
+                        OutputLines ? *OutputLines : noLines);
 }
 
 void TfrmMain::cboOutputFormatChange()
@@ -410,7 +384,7 @@ void TfrmMain::cboOutputFormatChange()
         OutputFormat = cboOutputFormat->currentIndex() == 0 ? 0 : 1;
         if (Computation)
             Computation->SetOutputFormat(static_cast<TResultLayout>(OutputFormat));
-        ResultSheet->SetColCount(OutputFormat == 1 ? 19 : 16);
+        ResultSheet->SetColCount(TPrintOutSpreadSheet::ColCountFor(static_cast<TResultLayout>(OutputFormat)));
         if (Computation && CalcList && CalcList->Count() > 0 && OutputLines == &Computation->OutputLines) {
             TWaitCursor wait;
             Computation->OutputLines.clear();

@@ -5,7 +5,7 @@
 #include "engine/computation.h"
 #include "platform/dialogs.h"
 #include "ui/Main.h"
-#include "output/printoutspreadsheet.h"
+#include "ui/printoutspreadsheet.h"
 #include "ui/TravGrid.h"
 #include "ui/programbody.h"
 

@@ -3,7 +3,7 @@
 // file dialogs answered through the scripted prompter.
 #include "engine/blockfile.h"
 #include "engine/computation.h"
-#include "output/printoutspreadsheet.h"
+#include "ui/printoutspreadsheet.h"
 #include "platform/dialogs.h"
 #include "sheet/io/registry.h"
 #include "tests/sheet/io/readers.h"

@@ -1,6 +1,6 @@
 #include "platform/dialogs.h"
 #include "platform/screenscale.h"
-#include "output/printoutspreadsheet.h"
+#include "ui/printoutspreadsheet.h"
 #include "ui/Main.h"
 #include "ui/TravGrid.h"
 #include "ui/logwindow.h"
@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, StateAndControlsAtStart)
     EXPECT_EQ(w->ResultSheet->parentWidget(), w->TabSheet2);
     EXPECT_EQ(w->ResultSheet->ColCount(), 16);
     EXPECT_EQ(w->ResultSheet->RowCount(), 500);
-    EXPECT_EQ(w->ResultSheet->OutputMode, 0);
+    EXPECT_EQ(w->ResultSheet->OutputMode(), TResultLayout::Simple);
 
     ASSERT_EQ(w->cboOutputFormat->count(), 2);
     EXPECT_EQ(w->cboOutputFormat->itemText(0), "Simple (Portrait)");
