@@ -139,7 +139,6 @@ TfrmMain::~TfrmMain()
 {
     // The log window is a window of its own: it goes with the main window.
     LogBox.reset();
-    LogLines.reset();
     delete StatusProgress;
     delete Progress3D;
 }
@@ -306,7 +305,9 @@ void TfrmMain::BuildPages()
     panelLayout->setContentsMargins(0, 0, 0, 0);
     cboOutputFormat = new QComboBox(Panel1);
     cboOutputFormat->setObjectName(QStringLiteral("cboOutputFormat"));
-    cboOutputFormat->addItems({QStringLiteral("Simple (Portrait)"), QStringLiteral("Full (Landscape)")});
+    // The layouts in the order of their values: the item's index is the layout.
+    for (const TResultLayoutDescription &layout : ResultLayouts())
+        cboOutputFormat->addItem(QString::fromUtf8(layout.Name.data(), qsizetype(layout.Name.size())));
     cboOutputFormat->setCurrentIndex(0);
     cboOutputFormat->setFont(QFont(QStringLiteral("Noto Sans")));
     panelLayout->addWidget(cboOutputFormat);
@@ -348,23 +349,8 @@ void TfrmMain::FormCreate()
 
     // 2. The recent-files list comes with the file commands.
 
-    // 3.-4. Document state and the header of saved files.
+    // 3.-4. The document (records, header of saved files, versions) is made with the window.
     FirstActivate = true;
-    Header = MakeFileHeader();
-    SetShortString(Header.CompanyName, QUANDRELITE_COMPANY_NAME);
-    SetShortString(Header.FileDescription, QUANDRELITE_FILE_DESCRIPTION);
-    SetShortString(Header.FileVersion, "3.06");
-    SetShortString(Header.InternalName, "Quandrelite");
-    SetShortString(Header.LegalCopyright, TraverseLegalCopyright);
-    SetShortString(Header.LegalTrademarks, "Darezored & Quandrelite");
-    SetShortString(Header.OriginalFilename, "");
-    SetShortString(Header.ProductName, TraverseProductName);
-    SetShortString(Header.ProductVersion, "");
-    SetShortString(Header.Comments, "Quandrelite for Civil/Surveyor");
-    OpenedHeader = MakeFileHeader();
-    ProgramVersion = 3.06;
-    FormatVersion = 2.5;
-    Modified = false;
     SaveAborted = false;
 
     // 5. Pages.
@@ -402,18 +388,11 @@ void TfrmMain::FormCreate()
     PageControl1->setTabText(1, QStringLiteral("Computation table"));
     PageControl1->setCurrentWidget(TabSheet1);
 
-    // 9. The computation.
-    Computation = NewComputation();
-
-    // 10. Log lines and log window.
-    LogLines = std::make_unique<QStringList>();
+    // 9.-10. The document holds the computation and its log lines; the log window.
     LogBox = std::make_unique<TCalcMemoBox>(this);
 
     // 11. The result commands wait for a computation.
     SetResultButtonsEnabled(false);
-
-    // 12.
-    FileName.clear();
 
     // 13. The 3-D progress bar, hidden.
     Progress3D = new TProgressBar3D(this);
@@ -470,7 +449,7 @@ void TfrmMain::SetPanelText(int index, const QString &text)
 
 QString TfrmMain::PlainCaption() const
 {
-    return ApplicationTitle + QStringLiteral(" V") + VersionText(ProgramVersion);
+    return ApplicationTitle + QStringLiteral(" V") + VersionText(FDocument.ProgramVersion());
 }
 
 QString TfrmMain::CaptionWithFile(const QString &path) const
@@ -572,22 +551,7 @@ void TfrmMain::FormActivate()
 
 void TfrmMain::GridChanged()
 {
-    Modified = true;
-}
-
-void TfrmMain::ComputationLog(TComputation &, std::string &text)
-{
-    if (LogLines)
-        LogLines->append(QString::fromStdString(text));
-}
-
-std::unique_ptr<TComputation> TfrmMain::NewComputation() const
-{
-    auto computation = std::make_unique<TComputation>();
-    computation->SetOutputFormat(static_cast<TResultLayout>(OutputFormat));
-    TfrmMain *self = const_cast<TfrmMain *>(this);
-    computation->OnLog = [self](TComputation &sender, std::string &line) { self->ComputationLog(sender, line); };
-    return computation;
+    FDocument.SetModified(true);
 }
 
 // --- hints ---

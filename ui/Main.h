@@ -2,10 +2,8 @@
 // and the status bar, and the state of the one traverse it holds.
 #pragma once
 
-#include "engine/blockfile.h"
-#include "engine/computation.h"
-#include "engine/datamanager.h"
 #include "platform/dialogs.h"
+#include "ui/document.h"
 #include "ui/toolimages.h"
 
 #include <QHash>
@@ -125,33 +123,16 @@ public:
     TToolImageList imlTool48;
     TToolImageList imlTool64;
 
-    // --- the document state ---
+    // --- the document and what shows it ---
+    TDocument &Document() { return FDocument; }
+    const TDocument &Document() const { return FDocument; }
     TTravGrid *InputGrid = nullptr;             // the input grid on TabSheet1
     TPrintOutSpreadSheet *ResultSheet = nullptr; // the result worksheet on TabSheet2
-    // Exactly one computation exists at any time.
-    std::unique_ptr<TComputation> Computation;
-    const TInputList *InputList = nullptr;                   // the grid's, of the last computation
-    const std::vector<std::string> *OutputLines = nullptr;   // the computation's result lines
-    const TCalcList *CalcList = nullptr;                     // the computation's computed list
-    std::unique_ptr<QStringList> LogLines;
     std::unique_ptr<TCalcMemoBox> LogBox;
     QPointer<QProgressBar> StatusProgress;
     QPointer<TProgressBar3D> Progress3D;
-    TFileHeader Header{};       // written at the start of every saved traverse file
-    TFileHeader OpenedHeader{}; // of the last file opened
-    TProjectInfo ProjectInfo{};
-    TUTMSettings UTMSettings{};
-    TDatumInfo DatumInfo{};
-    TSummaryResult Summary{};
-    double ProgramVersion = 3.06;
-    double FormatVersion = 2.5;
-    double OpenedFileVersion = 0;
-    QString FileName;
-    QString ShortFileName;
-    bool Modified = false;
+    // The last save command wrote nothing.
     bool SaveAborted = false;
-    bool Computed = false;
-    int OutputFormat = 0;
     bool FirstActivate = true;
     // The program's command-line arguments, the program itself first. On the first activation
     // a traverse file named as the first argument is opened.
@@ -168,9 +149,6 @@ public:
     QString PanelText(int index) const;
     void SetPanelText(int index, const QString &text);
 
-    // A new computation object, reporting to ComputationLog, in the window's output layout.
-    std::unique_ptr<TComputation> NewComputation() const;
-
     // The caption forms.
     QString PlainCaption() const;
     QString CaptionWithFile(const QString &path) const;
@@ -179,8 +157,6 @@ public:
     void StatusBar1DrawPanel(QPainter &canvas, int index, const QRect &rect);
 
     // --- the file and computation commands' steps (ui/maincommands.cpp) ---
-    // The current computation has a computed list with items.
-    bool ComputationExists() const;
     // Reads a traverse file into the window. A file that is refused changes nothing of the
     // document and is reported; true when it was accepted.
     bool OpenFile(const QString &path);
@@ -189,7 +165,8 @@ public:
     // Save and Save As without the error guard; SaveAborted tells whether the file was written.
     void SaveDocument();
     void SaveDocumentAs();
-    // Writes the document to path atomically; reports a failure and returns false.
+    // Writes the document with the grid's rows to path atomically; reports a failure and
+    // returns false.
     bool WriteTraverseFile(const QString &path);
     // With unsaved changes, asks whether to save them first: true when the command may go on.
     bool QuerySaveChanges();
@@ -199,7 +176,7 @@ public:
     // computes and lays the worksheet out. False when the grid holds a cell that is not a
     // number (reported; the last computation stays).
     bool ComputeTraverse();
-    // Lays the result worksheet out from the window's records, summary and result lines.
+    // Lays the result worksheet out from the document's records, summary and result lines.
     void LayOutResult();
 
 public slots:
@@ -207,7 +184,6 @@ public slots:
     void FormActivate();
 
     void GridChanged();
-    void ComputationLog(TComputation &sender, std::string &text);
 
     // Hints of the tool buttons, put into the second status panel.
     void tbtMainNewMouseMove();
@@ -283,6 +259,7 @@ private:
     // Commands that are not in this build yet say so.
     void NotBuiltYet(const QString &command);
 
+    TDocument FDocument;
     const TToolImageList *FToolImages = nullptr;
     bool FShownOnce = false;
     QList<QAction *> FToolBarItems;

@@ -82,19 +82,15 @@ void Guarded(QWidget *parent, const std::function<void()> &command)
 
 // --- state helpers ---
 
-bool TfrmMain::ComputationExists() const
-{
-    return Computation && Computation->CalcList && Computation->CalcList->Count() > 0;
-}
-
 QString TfrmMain::CommandLineCaption(const QString &path) const
 {
-    return QStringLiteral("Quandrelite V") + FromUtf8(ShortStringText(Header.FileVersion)) + QStringLiteral(" ") + path;
+    return QStringLiteral("Quandrelite V") + FromUtf8(ShortStringText(FDocument.Header().FileVersion)) +
+           QStringLiteral(" ") + path;
 }
 
 bool TfrmMain::QuerySaveChanges()
 {
-    if (!Modified)
+    if (!FDocument.Modified())
         return true;
     switch (ShowMessageBox(this, QMessageBox::Information,
                            QStringLiteral("You have unsaved changes. Do you want to save before exiting?"),
@@ -116,20 +112,16 @@ void TfrmMain::NewFile()
     Guarded(this, [this] {
         if (!QuerySaveChanges())
             return;
-        // The result lines and the computed list belong to the computation that goes.
-        OutputLines = nullptr;
-        CalcList = nullptr;
-        Computation = NewComputation();
+        // The result lines and the computed list go with the computation.
+        FDocument.Renew();
         LogBox.reset();
-        LogLines = std::make_unique<QStringList>();
         LogBox = std::make_unique<TCalcMemoBox>(this);
         setWindowTitle(PlainCaption());
         SetPanelText(0, QString());
         PageControl1->setCurrentWidget(TabSheet1);
         InputGrid->ResetInputList();
         InputGrid->ClearGrid();
-        FileName.clear();
-        Modified = false;
+        FDocument.SetModified(false);
     });
 }
 
@@ -163,27 +155,18 @@ bool TfrmMain::OpenFile(const QString &path)
 
     InputGrid->ResetInputList();
     InputGrid->ClearGrid();
-    FileName = FromUtf8(reader.FileName);
-    OpenedHeader = reader.GetHeader();
+    FDocument.TakeOpenedFile(path, reader);
     PageControl1->setCurrentWidget(TabSheet1);
-    ProjectInfo = reader.ProjectInfo;
-    UTMSettings = reader.UTMSettings;
-    DatumInfo = reader.DatumInfo;
     const int leftOut = InputGrid->LoadFromStrings(reader.Lines);
-    OpenedFileVersion = reader.HeaderVersion;
     setWindowTitle(CaptionWithFile(path));
-    const QString shortName = QFileInfo(path).fileName();
-    SetPanelText(0, QStringLiteral("Open file :  ") + shortName + QStringLiteral(" completed"));
-    if (OpenedFileVersion < ProgramVersion)
-        SetPanelText(2, SavedByText + FromUtf8(ShortStringText(OpenedHeader.FileVersion)) +
+    SetPanelText(0, QStringLiteral("Open file :  ") + FDocument.ShortFileName() + QStringLiteral(" completed"));
+    if (FDocument.OpenedFileVersion() < FDocument.ProgramVersion())
+        SetPanelText(2, SavedByText + FromUtf8(ShortStringText(FDocument.OpenedHeader().FileVersion)) +
                             QStringLiteral(" Next save will update file to the current version"));
     else
-        SetPanelText(2, SavedByText + FormatVersionText(FormatVersion) +
+        SetPanelText(2, SavedByText + FormatVersionText(TDocument::FormatVersion) +
                             QStringLiteral(" File is already in the latest format."));
-    ShortFileName = shortName;
     SetResultButtonsEnabled(false);
-    Computed = false;
-    Modified = false;
     if (leftOut > 0)
         ShowMessageBox(this, QMessageBox::Warning, FromUtf8(travgrid::LinesLeftOutMessage(leftOut)), QMessageBox::Ok,
                        QMessageBox::Ok);
@@ -202,52 +185,43 @@ void TfrmMain::OpenFromCommandLine(const QString &path)
 
 bool TfrmMain::WriteTraverseFile(const QString &path)
 {
-    TBlockFileReadWrite writer(path.toStdString());
-    writer.SetHeader(Header);
-    writer.DatumInfo = DatumInfo;
-    writer.UTMSettings = UTMSettings;
-    writer.ProjectInfo = ProjectInfo;
-    writer.SetLines(InputGrid->GridToStrings());
-    if (!writer.SaveFile()) {
+    std::string error;
+    if (!FDocument.WriteFile(path, InputGrid->GridToStrings(), error)) {
         ShowMessageBox(this, QMessageBox::Critical,
                        QStringLiteral("The traverse could not be saved to ") + path +
-                           QStringLiteral(". The file was not changed. Details: ") + FromUtf8(writer.LastError()),
+                           QStringLiteral(". The file was not changed. Details: ") + FromUtf8(error),
                        QMessageBox::Ok, QMessageBox::Ok);
         return false;
     }
-    // The file now holds the current format, as the header written says.
-    OpenedHeader = Header;
-    int major = 0, minor = 0, build = 0;
-    TBlockFileReadWrite::TryParseVersion(ShortStringText(Header.FileVersion), major, minor, build);
-    OpenedFileVersion = major + minor / 100.0;
     return true;
 }
 
 void TfrmMain::SaveDocument()
 {
     SaveAborted = true;
-    if (FileName.isEmpty()) {
+    const QString fileName = FDocument.FileName();
+    if (fileName.isEmpty()) {
         SaveDocumentAs();
         return;
     }
     // A file that was moved or deleted since is simply written again at its path.
-    const bool upgrade = FormatVersion > OpenedFileVersion;
+    const bool upgrade = TDocument::FormatVersion > FDocument.OpenedFileVersion();
     if (upgrade) {
-        const QString text = QStringLiteral("Data file version is ") + FormatVersionText(FormatVersion) +
-                             QStringLiteral("\nBut the \"") + FileName + QStringLiteral("\" was saved from version ") +
-                             FromUtf8(ShortStringText(OpenedHeader.FileVersion)) +
+        const QString text = QStringLiteral("Data file version is ") + FormatVersionText(TDocument::FormatVersion) +
+                             QStringLiteral("\nBut the \"") + fileName + QStringLiteral("\" was saved from version ") +
+                             FromUtf8(ShortStringText(FDocument.OpenedHeader().FileVersion)) +
                              QStringLiteral(".\nDo you want to save to a new version?");
         if (Prompts().Message(this, QMessageBox::Question, QStringLiteral("Data file need to save to a new version."),
                               text, QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes) != QMessageBox::Yes)
             return;
     }
-    if (!WriteTraverseFile(FileName))
+    if (!WriteTraverseFile(fileName))
         return;
     if (upgrade)
         SetPanelText(2, QStringLiteral("ไฟล์วงรอบจัดเก็บด้วย Quandrelite ฟอร์แม็ตของไฟล์รุ่น ") +
-                            FormatVersionText(FormatVersion) + LatestFormatThai);
+                            FormatVersionText(TDocument::FormatVersion) + LatestFormatThai);
     SaveAborted = false;
-    Modified = false;
+    FDocument.SetModified(false);
 }
 
 void TfrmMain::SaveDocumentAs()
@@ -259,13 +233,11 @@ void TfrmMain::SaveDocumentAs()
     const QString path = answer.fileName;
     if (!WriteTraverseFile(path))
         return;
-    SetPanelText(2, SavedByText + FormatVersionText(FormatVersion) + LatestFormatThai);
+    SetPanelText(2, SavedByText + FormatVersionText(TDocument::FormatVersion) + LatestFormatThai);
     SetPanelText(0, QStringLiteral("Saved as:") + path + QStringLiteral(" Completed"));
     SaveAborted = false;
-    Modified = false;
-    FileName = path;
+    FDocument.SavedAs(path);
     setWindowTitle(CaptionWithFile(path));
-    ShortFileName = QFileInfo(path).fileName();
 }
 
 void TfrmMain::tbtMainSaveClick()
@@ -287,7 +259,7 @@ void TfrmMain::mnuFileExitClick()
 
 bool TfrmMain::FormClose()
 {
-    if (!Modified)
+    if (!FDocument.Modified())
         return true;
     switch (ShowMessageBox(this, QMessageBox::Information,
                            QStringLiteral("You have unsaved changes. Do you want to save before exiting?"),
@@ -298,7 +270,7 @@ bool TfrmMain::FormClose()
         SaveDocument();
         if (SaveAborted)
             return false;
-        Modified = false;
+        FDocument.SetModified(false);
         return true;
     default:
         return false;
@@ -323,8 +295,8 @@ void TfrmMain::tbtMainCalcClick()
         if (ShowMessageBox(this, QMessageBox::Information, QStringLiteral("Please confirm to compute traverse?"),
                            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) != QMessageBox::Ok)
             return;
-        if (ComputeTraverse() && LogLines && LogBox)
-            LogBox->Execute(*LogLines);
+        if (ComputeTraverse() && LogBox)
+            LogBox->Execute(FDocument.LogLines());
     });
 }
 
@@ -334,7 +306,7 @@ bool TfrmMain::ComputeTraverse()
     // The input list is built first: a cell that is not a number stops the command before
     // the last computation and its result are touched.
     InputGrid->ResetInputList();
-    const TInputList &list = InputGrid->GetInputList();
+    TInputList &list = InputGrid->GetInputList();
     if (!InputGrid->LastError().empty()) {
         wait.Restore();
         ShowMessageBox(this, QMessageBox::Warning,
@@ -343,30 +315,13 @@ bool TfrmMain::ComputeTraverse()
         return false;
     }
 
-    // The references into the computation that goes are dropped with it.
-    OutputLines = nullptr;
-    CalcList = nullptr;
-    Computation = NewComputation();
-    if (LogLines)
-        LogLines->clear();
-    InputList = &list;
-    Computation->SetOutputFormat(static_cast<TResultLayout>(OutputFormat));
-    Computation->OpenTraverse = InputGrid->OpenTraverse;
-    Computation->FileName = FileName.toStdString();
-    Computation->ProjectInfo = ProjectInfo;
-    Computation->DatumInfo = DatumInfo;
-    Computation->UTMSettings = UTMSettings;
-    Computation->InputList = InputList;
-    Computation->Compute();
-
-    Summary = Computation->Summary;
-    OutputLines = &Computation->OutputLines;
-    CalcList = Computation->CalcList.get();
+    // The document takes the list over: it stays with the computation that reads it, whatever
+    // the grid builds next.
+    FDocument.Compute(std::move(list), InputGrid->OpenTraverse);
     LayOutResult();
     wait.Restore();
 
     PageControl1->setCurrentWidget(TabSheet2);
-    Computed = true;
     SetResultButtonsEnabled(true);
     return true;
 }
@@ -374,21 +329,20 @@ bool TfrmMain::ComputeTraverse()
 void TfrmMain::LayOutResult()
 {
     static const std::vector<std::string> noLines;
-    ResultSheet->LayOut(static_cast<TResultLayout>(OutputFormat), UTMSettings, ProjectInfo, Summary,
-                        OutputLines ? *OutputLines : noLines);
+    const std::vector<std::string> *lines = FDocument.OutputLines();
+    ResultSheet->LayOut(FDocument.OutputFormat(), FDocument.UTMSettings(), FDocument.ProjectInfo(), FDocument.Summary(),
+                        lines ? *lines : noLines);
 }
 
 void TfrmMain::cboOutputFormatChange()
 {
     Guarded(this, [this] {
-        OutputFormat = cboOutputFormat->currentIndex() == 0 ? 0 : 1;
-        if (Computation)
-            Computation->SetOutputFormat(static_cast<TResultLayout>(OutputFormat));
-        ResultSheet->SetColCount(TPrintOutSpreadSheet::ColCountFor(static_cast<TResultLayout>(OutputFormat)));
-        if (Computation && CalcList && CalcList->Count() > 0 && OutputLines == &Computation->OutputLines) {
+        const TResultLayout layout = cboOutputFormat->currentIndex() == 0 ? TResultLayout::Simple : TResultLayout::Full;
+        FDocument.SetOutputFormat(layout);
+        ResultSheet->SetColCount(TPrintOutSpreadSheet::ColCountFor(layout));
+        if (FDocument.ComputationExists()) {
             TWaitCursor wait;
-            Computation->OutputLines.clear();
-            Computation->BuildOutput(Computation->OutputLines, *CalcList);
+            FDocument.RebuildOutput();
             LayOutResult();
         }
     });
@@ -397,8 +351,8 @@ void TfrmMain::cboOutputFormatChange()
 void TfrmMain::tbtMemoClick()
 {
     Guarded(this, [this] {
-        if (LogLines && LogBox)
-            LogBox->Execute(*LogLines);
+        if (LogBox)
+            LogBox->Execute(FDocument.LogLines());
     });
 }
 
@@ -409,7 +363,7 @@ void TfrmMain::tbtSavespreadsheetClick() { mnuSaveAsSpreadSheetClick(); }
 void TfrmMain::mnuSaveAsSpreadSheetClick()
 {
     Guarded(this, [this] {
-        if (!ComputationExists())
+        if (!FDocument.ComputationExists())
             return;
         const FileDialogAnswer answer = Prompts().SaveFileName(this, SaveDialog);
         if (!answer.accepted || answer.fileName.isEmpty())

@@ -85,15 +85,15 @@ TEST_F(MainWindowTest, StateAndControlsAtStart)
     EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06");
     EXPECT_EQ(w->PlainCaption(), "Quandrelite V3.06");
     EXPECT_EQ(w->CaptionWithFile("/data/loop.trv"), "Quandrelite V3.06 - /data/loop.trv");
-    EXPECT_DOUBLE_EQ(w->ProgramVersion, 3.06);
-    EXPECT_DOUBLE_EQ(w->FormatVersion, 2.5);
-    EXPECT_DOUBLE_EQ(w->OpenedFileVersion, 0);
-    EXPECT_FALSE(w->Modified);
+    EXPECT_DOUBLE_EQ(w->Document().ProgramVersion(), 3.06);
+    EXPECT_DOUBLE_EQ(TDocument::FormatVersion, 2.5);
+    EXPECT_DOUBLE_EQ(w->Document().OpenedFileVersion(), 0);
+    EXPECT_FALSE(w->Document().Modified());
     EXPECT_FALSE(w->SaveAborted);
-    EXPECT_FALSE(w->Computed);
+    EXPECT_FALSE(w->Document().Computed());
     EXPECT_TRUE(w->FirstActivate);
-    EXPECT_TRUE(w->FileName.isEmpty());
-    EXPECT_EQ(w->OutputFormat, 0);
+    EXPECT_TRUE(w->Document().FileName().isEmpty());
+    EXPECT_EQ(w->Document().OutputFormat(), TResultLayout::Simple);
 
     ASSERT_EQ(w->PageControl1->count(), 2);
     EXPECT_EQ(w->PageControl1->tabText(0), "Input table");
@@ -126,23 +126,21 @@ TEST_F(MainWindowTest, StateAndControlsAtStart)
     EXPECT_EQ(w->StatusProgress->geometry(), QRect(5, 0, 50, 15));
     EXPECT_EQ(w->StatusProgress->maximum(), 100);
 
-    ASSERT_TRUE(w->Computation);
-    EXPECT_EQ(w->Computation->OutputFormat(), TResultLayout::Simple);
-    EXPECT_EQ(w->OutputLines, nullptr);
-    EXPECT_EQ(w->CalcList, nullptr);
+    EXPECT_EQ(w->Document().Computation().OutputFormat(), TResultLayout::Simple);
+    EXPECT_EQ(w->Document().OutputLines(), nullptr);
+    EXPECT_EQ(w->Document().CalcList(), nullptr);
     struct Field { const TShortString128 &field; const char *text; } header[] = {
-        {w->Header.FileVersion, "3.06"}, {w->Header.InternalName, "Quandrelite"},
-        {w->Header.LegalTrademarks, "Darezored & Quandrelite"}, {w->Header.OriginalFilename, ""},
-        {w->Header.ProductName, "Quandrelite"}, {w->Header.ProductVersion, ""},
-        {w->Header.Comments, "Quandrelite for Civil/Surveyor"}};
+        {w->Document().Header().FileVersion, "3.06"}, {w->Document().Header().InternalName, "Quandrelite"},
+        {w->Document().Header().LegalTrademarks, "Darezored & Quandrelite"}, {w->Document().Header().OriginalFilename, ""},
+        {w->Document().Header().ProductName, "Quandrelite"}, {w->Document().Header().ProductVersion, ""},
+        {w->Document().Header().Comments, "Quandrelite for Civil/Surveyor"}};
     for (const Field &f : header)
         EXPECT_EQ(ShortStringText(f.field), f.text);
-    EXPECT_TRUE(HasTraverseSignature(w->Header));
-    EXPECT_FALSE(ShortStringText(w->Header.CompanyName).empty());
-    EXPECT_FALSE(ShortStringText(w->Header.FileDescription).empty());
-    EXPECT_EQ(w->OpenedHeader, MakeFileHeader());
-    ASSERT_TRUE(w->LogLines);
-    EXPECT_TRUE(w->LogLines->isEmpty());
+    EXPECT_TRUE(HasTraverseSignature(w->Document().Header()));
+    EXPECT_FALSE(ShortStringText(w->Document().Header().CompanyName).empty());
+    EXPECT_FALSE(ShortStringText(w->Document().Header().FileDescription).empty());
+    EXPECT_EQ(w->Document().OpenedHeader(), MakeFileHeader());
+    EXPECT_TRUE(w->Document().LogLines().isEmpty());
     ASSERT_TRUE(w->LogBox);
 
     for (int i = 0; i < 3; ++i)
@@ -300,19 +298,9 @@ TEST_F(MainWindowTest, OutputLayoutBoxSitsAtThePageControlsTopRight)
         EXPECT_EQ(w->Panel1->y(), pc.top() - 1);
     }
     w->cboOutputFormat->setCurrentIndex(1);
-    EXPECT_EQ(w->OutputFormat, 1);
+    EXPECT_EQ(w->Document().OutputFormat(), TResultLayout::Full);
     w->cboOutputFormat->setCurrentIndex(0);
-    EXPECT_EQ(w->OutputFormat, 0);
-}
-
-TEST_F(MainWindowTest, AComputationWritesItsLogIntoTheLogLines)
-{
-    w->Computation = w->NewComputation();
-    TInputList empty;
-    w->Computation->InputList = &empty;
-    w->Computation->Compute();
-    EXPECT_FALSE(w->LogLines->isEmpty());
-    EXPECT_TRUE(w->LogLines->contains("Preparing data to compute traverse...")) << w->LogLines->join('|').toStdString();
+    EXPECT_EQ(w->Document().OutputFormat(), TResultLayout::Simple);
 }
 
 TEST_F(MainWindowTest, LogCommandShowsTheLogLines)
@@ -329,8 +317,10 @@ TEST_F(MainWindowTest, LogCommandShowsTheLogLines)
     readAndClose();
     w->mnuProjectProjectInfo->trigger();
     EXPECT_EQ(seen, "") << "an empty log before the first computation";
+    // The current computation's log goes into the document's log lines.
     std::string line = "Preparing data to compute traverse...";
-    w->ComputationLog(*w->Computation, line);
+    TComputation &computation = w->Document().Computation();
+    computation.OnLog(computation, line);
     readAndClose();
     w->tbtMemoClick();
     EXPECT_EQ(seen, "Preparing data to compute traverse...");
@@ -359,7 +349,7 @@ TEST_F(MainWindowTest, GridChangesMarkTheDocumentAndExitClosesTheWindow)
 {
     ASSERT_TRUE(w->InputGrid->OnGridChanged);
     w->InputGrid->OnGridChanged(w->InputGrid);
-    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->Document().Modified());
     w->show();
     QApplication::processEvents();
     // The unsaved changes are asked about; No closes without saving.
