@@ -1,13 +1,14 @@
 #include "ui/Main.h"
 
 #include "platform/screenscale.h"
+#include "sheet/io/registry.h"
 #include "ui/printoutspreadsheet.h"
 #include "ui/TravGrid.h"
 #include "ui/logwindow.h"
 #include "ui/progressbar3d.h"
 
 #include <QAction>
-#include <QActionGroup>
+#include <QActionEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,6 +21,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -112,12 +114,15 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     SaveDialog.title = QStringLiteral("Save Traverse result file as");
     SaveDialog.defaultSuffix = QStringLiteral(".xlsx");
     SaveDialog.confirmOverwrite = true;
-    SaveDialog.filters = ParseFileFilters(QStringLiteral(
-        "Excel XML spreadsheet (*.xlsx)|*.xlsx|Excel 97-2003 spreadsheets (*.xls)|*.xls|"
-        "Excel 5 spreadsheet (*.xls)|*.xls|Excel 2.1 spreadsheets (*.xls)|*.xls|"
-        "LibreOffice/OpenOffice spreadsheet (*.ods)|*.ods|Comma-delimited files (*.csv)|*.csv|"
-        "WikiTable (WikiMedia-Format, *.wikitable_wikimedia)|*.wikitable_wikimedia"));
+    // One filter per spreadsheet writer, in the registry's order: the chosen filter's index
+    // picks the writer.
+    const sheet::io::WriterRegistry &writers = sheet::io::WriterRegistry::Default();
+    for (int i = 0; i < writers.Count(); ++i) {
+        const QString pattern = QStringLiteral("*.") + QString::fromStdString(writers.At(i)->DefaultExtension());
+        SaveDialog.filters << FileFilter{QString::fromStdString(writers.At(i)->FilterText()), {pattern}};
+    }
 
+    BuildCommands();
     BuildMenu();
     BuildToolBar();
     BuildPages();
@@ -143,94 +148,169 @@ TfrmMain::~TfrmMain()
     delete Progress3D;
 }
 
+// A tool button that shows its command's action with a picture of its own (the menus show no
+// pictures) and, for the commands on a result, waits for a computation: closed, it stays
+// disabled whatever its action says, while the action's menu item stays enabled.
+class TCommandButton : public QToolButton {
+public:
+    TCommandButton(QAction *command, QWidget *parent) : QToolButton(parent) { setDefaultAction(command); }
+
+    void SetPicture(const QIcon &picture)
+    {
+        FPicture = picture;
+        Follow();
+    }
+    void SetOpen(bool open)
+    {
+        FOpen = open;
+        Follow();
+    }
+
+protected:
+    void actionEvent(QActionEvent *event) override
+    {
+        // The button takes the action's state on every change of the action; its picture and
+        // its gate hold.
+        QToolButton::actionEvent(event);
+        Follow();
+    }
+
+private:
+    void Follow()
+    {
+        setIcon(FPicture);
+        setEnabled(FOpen && (!defaultAction() || defaultAction()->isEnabled()));
+    }
+
+    QIcon FPicture;
+    bool FOpen = true;
+};
+
+QAction *TfrmMain::AddCommand(const char *name, const QString &caption, const QKeySequence &key,
+                              const QString &toolTip, const QString &hint, void (TfrmMain::*handler)())
+{
+    auto *command = new QAction(caption, this);
+    command->setObjectName(QLatin1String(name));
+    command->setShortcut(key);
+    if (!toolTip.isEmpty())
+        command->setToolTip(toolTip);
+    command->setStatusTip(hint);
+    if (handler)
+        connect(command, &QAction::triggered, this,
+                [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); });
+    return command;
+}
+
+void TfrmMain::BuildCommands()
+{
+    const QKeySequence none;
+    auto keys = [](const char *k) { return QKeySequence(QString::fromLatin1(k)); };
+    // Each command with its menu caption, shortcut, tool tip (commands with a tool button) and
+    // hint.
+    mnuFileNew = AddCommand("mnuFileNew", QStringLiteral("New"), keys("Ctrl+N"),
+                            QStringLiteral("Create new traverse file"), QStringLiteral("New traverse file"),
+                            &TfrmMain::NewFile);
+    mnuFileOpen = AddCommand("mnuFileOpen", QStringLiteral("Open..."), keys("Ctrl+O"),
+                             QStringLiteral("Open traverse file ..."), QStringLiteral("Open traverse file..."),
+                             &TfrmMain::tbtMainOpenClick);
+    mnuFileSave = AddCommand("mnuFileSave", QStringLiteral("Save"), keys("Ctrl+S"),
+                             QStringLiteral("Save traverse file"), QStringLiteral("Save traverse file..."),
+                             &TfrmMain::tbtMainSaveClick);
+    mnuFiveSaveAs = AddCommand("mnuFiveSaveAs", QStringLiteral("Save As..."), keys("Ctrl+Alt+S"), {}, {},
+                               &TfrmMain::mnuFileSaveAsClick);
+    mnuFileExit = AddCommand("mnuFileExit", QStringLiteral("E&xit"), none, {}, {}, &TfrmMain::mnuFileExitClick);
+    mnuEditCut = AddCommand("mnuEditCut", QStringLiteral("Cut"), keys("Ctrl+X"), {}, {}, nullptr);
+    mnuEditCopy = AddCommand("mnuEditCopy", QStringLiteral("Copy"), keys("Ctrl+C"), {}, {}, nullptr);
+    mnuEditPaste = AddCommand("mnuEditPaste", QStringLiteral("Paste"), keys("Ctrl+V"), {}, {}, nullptr);
+    mnuProjectInfo = AddCommand(
+        "mnuProjectInfo", QStringLiteral("Project Information ..."), none,
+        QStringLiteral("Edit project information and traverse settings..."),
+        QStringLiteral("Edit Traverse Data: Project Name, Survey Date, Starting and Closing Stations"),
+        &TfrmMain::tbtMainInfoClick);
+    mnuProjectUTM = AddCommand("mnuProjectUTM", QStringLiteral("UTM settings..."), none,
+                               QStringLiteral("UTM settings..."), QStringLiteral("Config UTM Projection"),
+                               &TfrmMain::tbtUTMClick);
+    mnuProjectCalc = AddCommand(
+        "mnuProjectCalc", QStringLiteral("Compute ..."), none, QStringLiteral("Calculate traverse..."),
+        QStringLiteral("Calculate and Adjust Traverse Data (Note: Minimum of 5 stations required)"),
+        &TfrmMain::tbtMainCalcClick);
+    mnuProjectProjectInfo = AddCommand("mnuProjectProjectInfo", QStringLiteral("Computation log ..."), none,
+                                       QStringLiteral("View result of traverse computation..."),
+                                       QStringLiteral("Review Previous Traverse Calculation Records"),
+                                       &TfrmMain::tbtMemoClick);
+    mnuProjectCalcResult = AddCommand("mnuProjectCalcResult", QStringLiteral("Computation result ..."), none,
+                                      QStringLiteral("Check result and error..."),
+                                      QStringLiteral("Verify calculation results against tolerance limits"),
+                                      &TfrmMain::tbtSummaryClick);
+    mnuProjectViewPlot = AddCommand("mnuProjectViewPlot", QStringLiteral("Traverse plot ..."), none,
+                                    QStringLiteral("Traverse plot..."), QStringLiteral("Plot Traverse Map"),
+                                    &TfrmMain::tbtViewPlotClick);
+    mnuProjectLinkExcel = AddCommand(
+        "mnuProjectLinkExcel", QStringLiteral("Send result to Microsoft Excel ..."), none, {},
+        QStringLiteral("เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล"),
+        &TfrmMain::tbtLinkExcelClick);
+    mnuSaveAsSpreadSheet = AddCommand("mnuSaveAsSpreadSheet", QStringLiteral("Save result to spreadsheet..."), none,
+                                      QStringLiteral("Save to Excel or Libreoffice Calc..."),
+                                      QStringLiteral("Export to Excel, LibreOffice Calc"),
+                                      &TfrmMain::mnuSaveAsSpreadSheetClick);
+    mnuHelpAbout = AddCommand("mnuHelpAbout", QStringLiteral("About ..."), none, {}, {}, &TfrmMain::mnuHelpAboutClick);
+    actPrintPreview = AddCommand("actPrintPreview", QStringLiteral("Print preview"), none, {},
+                                 QStringLiteral("ตรวจดูผลลัพธ์ก่อนจัดพิมพ์"), &TfrmMain::mnuFilePrintPreviewClick);
+    actPrinterSetup = AddCommand("actPrinterSetup", QStringLiteral("Printer setup"), none, {}, {},
+                                 &TfrmMain::mnuFilePrinterSetupClick);
+    actPrint = AddCommand("actPrint", QStringLiteral("Print"), none, {}, QStringLiteral("ตั้งค่าเครื่องพิมพ์"),
+                          &TfrmMain::tbtPrintClick);
+}
+
 void TfrmMain::BuildMenu()
 {
     mnuMain = menuBar();
     mnuMain->setObjectName(QStringLiteral("mnuMain"));
-
-    auto add = [this](QMenu *menu, const char *name, const QString &caption, const QKeySequence &key,
-                      void (TfrmMain::*handler)()) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        if (handler)
-            connect(a, &QAction::triggered, this, handler);
-        return a;
+    auto menu = [this](const char *name, const QString &caption) {
+        QMenu *m = mnuMain->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        return m;
     };
-    auto separator = [](QMenu *menu, const char *name) {
-        QAction *a = menu->addSeparator();
+    auto separator = [](QMenu *m, const char *name) {
+        QAction *a = m->addSeparator();
         a->setObjectName(QLatin1String(name));
         return a;
     };
 
-    mnuFile = mnuMain->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    connect(mnuFile, &QMenu::aboutToShow, this, &TfrmMain::mnuFileClick);
-    mnuFileNew = add(mnuFile, "mnuFileNew", QStringLiteral("New"), QKeySequence(QStringLiteral("Ctrl+N")),
-                     &TfrmMain::mnuFileNewClick);
-    mnuFileOpen = add(mnuFile, "mnuFileOpen", QStringLiteral("Open..."), QKeySequence(QStringLiteral("Ctrl+O")),
-                      &TfrmMain::mnuFileOpenClick);
+    mnuFile = menu("mnuFile", QStringLiteral("&File"));
+    mnuFile->addActions({mnuFileNew, mnuFileOpen});
     MenuItem1 = separator(mnuFile, "MenuItem1");
-    mnuFileSave = add(mnuFile, "mnuFileSave", QStringLiteral("Save"), QKeySequence(QStringLiteral("Ctrl+S")),
-                      &TfrmMain::mnuFileSaveClick);
-    mnuFiveSaveAs = add(mnuFile, "mnuFiveSaveAs", QStringLiteral("Save As..."),
-                        QKeySequence(QStringLiteral("Ctrl+Alt+S")), &TfrmMain::mnuFileSaveAsClick);
+    mnuFile->addActions({mnuFileSave, mnuFiveSaveAs});
     MenuItem2 = separator(mnuFile, "MenuItem2");
     mnuFileRecent = mnuFile->addMenu(QStringLiteral("Recent"));
     mnuFileRecent->setObjectName(QStringLiteral("mnuFileRecent"));
     MenuItem3 = separator(mnuFile, "MenuItem3");
-    mnuFileExit = add(mnuFile, "mnuFileExit", QStringLiteral("E&xit"), QKeySequence(), &TfrmMain::mnuFileExitClick);
+    mnuFile->addAction(mnuFileExit);
 
-    mnuEdit = mnuMain->addMenu(QStringLiteral("&Edit"));
-    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    mnuEditCut = add(mnuEdit, "mnuEditCut", QStringLiteral("Cut"), QKeySequence(QStringLiteral("Ctrl+X")),
-                     &TfrmMain::mnuEditCutClick);
-    mnuEditCopy = add(mnuEdit, "mnuEditCopy", QStringLiteral("Copy"), QKeySequence(QStringLiteral("Ctrl+C")),
-                      &TfrmMain::mnuEditCopyClick);
-    mnuEditPaste = add(mnuEdit, "mnuEditPaste", QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V")),
-                       &TfrmMain::mnuEditPasteClick);
+    mnuEdit = menu("mnuEdit", QStringLiteral("&Edit"));
+    mnuEdit->addActions({mnuEditCut, mnuEditCopy, mnuEditPaste});
 
-    mnuProject = mnuMain->addMenu(QStringLiteral("&Traverse"));
-    mnuProject->setObjectName(QStringLiteral("mnuProject"));
-    mnuProjectInfo = add(mnuProject, "mnuProjectInfo", QStringLiteral("Project Information ..."), QKeySequence(),
-                         &TfrmMain::mnuProjectInfoClick);
-    mnuProjectUTM = add(mnuProject, "mnuProjectUTM", QStringLiteral("UTM settings..."), QKeySequence(),
-                        &TfrmMain::mnuProjectUTMClick);
+    mnuProject = menu("mnuProject", QStringLiteral("&Traverse"));
+    mnuProject->addActions({mnuProjectInfo, mnuProjectUTM});
     N6 = separator(mnuProject, "N6");
-    mnuProjectCalc = add(mnuProject, "mnuProjectCalc", QStringLiteral("Compute ..."), QKeySequence(),
-                         &TfrmMain::mnuProjectCalcClick);
-    mnuProjectProjectInfo = add(mnuProject, "mnuProjectProjectInfo", QStringLiteral("Computation log ..."),
-                                QKeySequence(), &TfrmMain::mnuProjectProjectInfoClick);
-    mnuProjectCalcResult = add(mnuProject, "mnuProjectCalcResult", QStringLiteral("Computation result ..."),
-                               QKeySequence(), &TfrmMain::mnuProjectCalcResultClick);
+    mnuProject->addActions({mnuProjectCalc, mnuProjectProjectInfo, mnuProjectCalcResult});
     N8 = separator(mnuProject, "N8");
-    mnuProjectViewPlot = add(mnuProject, "mnuProjectViewPlot", QStringLiteral("Traverse plot ..."), QKeySequence(),
-                             &TfrmMain::mnuProjectViewPlotClick);
+    mnuProject->addAction(mnuProjectViewPlot);
     N9 = separator(mnuProject, "N9");
-    mnuProjectLinkExcel = add(mnuProject, "mnuProjectLinkExcel", QStringLiteral("Send result to Microsoft Excel ..."),
-                              QKeySequence(), &TfrmMain::mnuProjectLinkExcelClick);
-    mnuSaveAsSpreadSheet = add(mnuProject, "mnuSaveAsSpreadSheet", QStringLiteral("Save result to spreadsheet..."),
-                               QKeySequence(), &TfrmMain::mnuSaveAsSpreadSheetClick);
+    mnuProject->addActions({mnuProjectLinkExcel, mnuSaveAsSpreadSheet});
 
-    mnuHelp = mnuMain->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpAbout = add(mnuHelp, "mnuHelpAbout", QStringLiteral("About ..."), QKeySequence(),
-                       &TfrmMain::mnuHelpAboutClick);
+    mnuHelp = menu("mnuHelp", QStringLiteral("&Help"));
+    mnuHelp->addAction(mnuHelpAbout);
 }
 
-QToolButton *TfrmMain::AddToolButton(int image, const QString &hint, void (TfrmMain::*click)(),
-                                     void (TfrmMain::*hover)())
+QToolButton *TfrmMain::AddToolButton(const char *name, QAction *command, int image)
 {
-    auto *button = new QToolButton(tlbMain);
+    auto *button = new TCommandButton(command, tlbMain);
+    button->setObjectName(QLatin1String(name));
     button->setProperty("imageIndex", image);
-    button->setToolTip(hint);
     button->setAutoRaise(true);
-    button->setMouseTracking(true);
-    connect(button, &QToolButton::clicked, this, click);
-    button->installEventFilter(this);
-    FHoverHandlers.insert(button, hover);
-    FToolBarItems << tlbMain->addWidget(button);
+    tlbMain->addWidget(button);
+    FButtons << button;
     return button;
 }
 
@@ -245,41 +325,27 @@ void TfrmMain::BuildToolBar()
     auto separator = [this](const char *name) {
         QAction *a = tlbMain->addSeparator();
         a->setObjectName(QLatin1String(name));
-        FToolBarItems << a;
         return a;
     };
 
-    tbtMainNew = AddToolButton(tiNew, QStringLiteral("Create new traverse file"), &TfrmMain::tbtMainNewClick,
-                               &TfrmMain::tbtMainNewMouseMove);
-    tbtMainOpen = AddToolButton(tiOpen, QStringLiteral("Open traverse file ..."), &TfrmMain::tbtMainOpenClick,
-                                &TfrmMain::tbtMainOpenMouseMove);
-    tbtMainSave = AddToolButton(tiSave, QStringLiteral("Save traverse file"), &TfrmMain::tbtMainSaveClick,
-                                &TfrmMain::tbtMainSaveMouseMove);
+    tbtMainNew = AddToolButton("tbtMainNew", mnuFileNew, tiNew);
+    tbtMainOpen = AddToolButton("tbtMainOpen", mnuFileOpen, tiOpen);
+    tbtMainSave = AddToolButton("tbtMainSave", mnuFileSave, tiSave);
     ToolButton1 = separator("ToolButton1");
-    tbtMainInfo = AddToolButton(tiProjectInfo, QStringLiteral("Edit project information and traverse settings..."),
-                                &TfrmMain::tbtMainInfoClick, &TfrmMain::tbtMainInfoMouseMove);
+    tbtMainInfo = AddToolButton("tbtMainInfo", mnuProjectInfo, tiProjectInfo);
     ToolButton2 = separator("ToolButton2");
-    tbtUTM = AddToolButton(tiUTMSettings, QStringLiteral("UTM settings..."), &TfrmMain::tbtUTMClick,
-                           &TfrmMain::tbtUTMMouseMove);
-    tbtMainCalc = AddToolButton(tiCompute, QStringLiteral("Calculate traverse..."), &TfrmMain::tbtMainCalcClick,
-                                &TfrmMain::tbtMainCalcMouseMove);
-    tbtMemo = AddToolButton(tiComputationLog, QStringLiteral("View result of traverse computation..."),
-                            &TfrmMain::tbtMemoClick, &TfrmMain::tbtMemoMouseMove);
-    tbtSummary = AddToolButton(tiComputationResult, QStringLiteral("Check result and error..."),
-                               &TfrmMain::tbtSummaryClick, &TfrmMain::tbtSummaryMouseMove);
-    tbtViewPlot = AddToolButton(tiTraversePlot, QStringLiteral("Traverse plot..."), &TfrmMain::tbtViewPlotClick,
-                                &TfrmMain::tbtViewPlotMouseMove);
+    tbtUTM = AddToolButton("tbtUTM", mnuProjectUTM, tiUTMSettings);
+    tbtMainCalc = AddToolButton("tbtMainCalc", mnuProjectCalc, tiCompute);
+    tbtMemo = AddToolButton("tbtMemo", mnuProjectProjectInfo, tiComputationLog);
+    tbtSummary = AddToolButton("tbtSummary", mnuProjectCalcResult, tiComputationResult);
+    tbtViewPlot = AddToolButton("tbtViewPlot", mnuProjectViewPlot, tiTraversePlot);
     ToolButton4 = separator("ToolButton4");
     ToolButton6 = separator("ToolButton6");
-    tbtSavespreadsheet = AddToolButton(tiSaveSpreadsheet, QStringLiteral("Save to Excel or Libreoffice Calc..."),
-                                       &TfrmMain::tbtSavespreadsheetClick, &TfrmMain::tbtSavespreadsheetMouseMove);
+    tbtSavespreadsheet = AddToolButton("tbtSavespreadsheet", mnuSaveAsSpreadSheet, tiSaveSpreadsheet);
 
-    const char *names[] = {"tbtMainNew", "tbtMainOpen", "tbtMainSave", "tbtMainInfo", "tbtUTM", "tbtMainCalc",
-                           "tbtMemo", "tbtSummary", "tbtViewPlot", "tbtSavespreadsheet"};
-    QToolButton *buttons[] = {tbtMainNew, tbtMainOpen, tbtMainSave, tbtMainInfo, tbtUTM, tbtMainCalc,
-                              tbtMemo, tbtSummary, tbtViewPlot, tbtSavespreadsheet};
-    for (int i = 0; i < 10; ++i)
-        buttons[i]->setObjectName(QLatin1String(names[i]));
+    for (QToolButton *b : {tbtMemo, tbtSummary, tbtViewPlot, tbtSavespreadsheet})
+        FResultButtons << static_cast<TCommandButton *>(b);
+    FResultSeparators = {ToolButton4, ToolButton6};
 }
 
 void TfrmMain::BuildPages()
@@ -340,12 +406,11 @@ void TfrmMain::FormCreate()
         FToolImages = &imlTool64;
     const int button = ScaledPixels(43);
     tlbMain->setIconSize(QSize(FToolImages->Size, FToolImages->Size));
-    for (QAction *item : std::as_const(FToolBarItems))
-        if (auto *b = qobject_cast<QToolButton *>(tlbMain->widgetForAction(item))) {
-            b->setIcon(QIcon(FToolImages->Images.value(b->property("imageIndex").toInt())));
-            b->setIconSize(QSize(FToolImages->Size, FToolImages->Size));
-            b->setFixedSize(button, button);
-        }
+    for (TCommandButton *b : std::as_const(FButtons)) {
+        b->SetPicture(QIcon(FToolImages->Images.value(b->property("imageIndex").toInt())));
+        b->setIconSize(QSize(FToolImages->Size, FToolImages->Size));
+        b->setFixedSize(button, button);
+    }
 
     // 2. The recent-files list comes with the file commands.
 
@@ -376,7 +441,7 @@ void TfrmMain::FormCreate()
     sheetLayout->setContentsMargins(0, 0, 0, 0);
     ResultSheet = new TPrintOutSpreadSheet(TabSheet2);
     ResultSheet->setObjectName(QStringLiteral("ResultSheet"));
-    ResultSheet->SetColCount(16);
+    ResultSheet->SetColCount(TPrintOutSpreadSheet::ColCountFor(FDocument.OutputFormat()));
     ResultSheet->SetRowCount(500);
     sheetLayout->addWidget(ResultSheet);
 
@@ -423,16 +488,15 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::SetResultButtonsEnabled(bool enabled)
 {
-    for (int i = 8; i <= 13 && i < FToolBarItems.size(); ++i) {
-        FToolBarItems[i]->setEnabled(enabled);
-        if (QWidget *w = tlbMain->widgetForAction(FToolBarItems[i]))
-            w->setEnabled(enabled);
-    }
+    for (TCommandButton *b : std::as_const(FResultButtons))
+        b->SetOpen(enabled);
+    for (QAction *separator : std::as_const(FResultSeparators))
+        separator->setEnabled(enabled);
 }
 
 QList<QAction *> TfrmMain::ToolBarItems() const
 {
-    return FToolBarItems;
+    return tlbMain->actions();
 }
 
 QString TfrmMain::PanelText(int index) const
@@ -487,8 +551,22 @@ void TfrmMain::StatusBar1DrawPanel(QPainter &canvas, int index, const QRect &rec
 
 bool TfrmMain::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    switch (e->type()) {
+    case QEvent::WindowActivate:
         FormActivate();
+        break;
+    case QEvent::StatusTip: {
+        // The hint of the command under the mouse goes into the second panel and stays there
+        // until the next one; the empty tip of leaving a menu changes nothing. The status
+        // bar's own message line is not used.
+        const QString hint = static_cast<QStatusTipEvent *>(e)->tip();
+        if (!hint.isEmpty())
+            SetPanelText(1, hint);
+        return true;
+    }
+    default:
+        break;
+    }
     return QMainWindow::event(e);
 }
 
@@ -496,16 +574,6 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == PageControl1 && (e->type() == QEvent::Resize || e->type() == QEvent::Move))
         FormResize();
-    switch (e->type()) {
-    case QEvent::MouseMove:
-    case QEvent::HoverMove:
-    case QEvent::Enter:
-        if (const auto handler = FHoverHandlers.value(watched))
-            (this->*handler)();
-        break;
-    default:
-        break;
-    }
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -554,34 +622,6 @@ void TfrmMain::GridChanged()
     FDocument.SetModified(true);
 }
 
-// --- hints ---
-
-void TfrmMain::tbtMainNewMouseMove() { SetPanelText(1, QStringLiteral("New traverse file")); }
-void TfrmMain::tbtMainOpenMouseMove() { SetPanelText(1, QStringLiteral("Open traverse file...")); }
-void TfrmMain::tbtMainSaveMouseMove() { SetPanelText(1, QStringLiteral("Save traverse file...")); }
-void TfrmMain::tbtMainInfoMouseMove()
-{
-    SetPanelText(1, QStringLiteral("Edit Traverse Data: Project Name, Survey Date, Starting and Closing Stations"));
-}
-void TfrmMain::tbtUTMMouseMove() { SetPanelText(1, QStringLiteral("Config UTM Projection")); }
-void TfrmMain::tbtMainCalcMouseMove()
-{
-    SetPanelText(1, QStringLiteral("Calculate and Adjust Traverse Data (Note: Minimum of 5 stations required)"));
-}
-void TfrmMain::tbtMemoMouseMove() { SetPanelText(1, QStringLiteral("Review Previous Traverse Calculation Records")); }
-void TfrmMain::tbtSummaryMouseMove()
-{
-    SetPanelText(1, QStringLiteral("Verify calculation results against tolerance limits"));
-}
-void TfrmMain::tbtViewPlotMouseMove() { SetPanelText(1, QStringLiteral("Plot Traverse Map")); }
-void TfrmMain::tbtSavespreadsheetMouseMove() { SetPanelText(1, QStringLiteral("Export to Excel, LibreOffice Calc")); }
-void TfrmMain::tbtPrintMouseMove() { SetPanelText(1, QStringLiteral("ตั้งค่าเครื่องพิมพ์")); }
-void TfrmMain::tbtPrintPreviewMouseMove() { SetPanelText(1, QStringLiteral("ตรวจดูผลลัพธ์ก่อนจัดพิมพ์")); }
-void TfrmMain::tbtLinkExcelMouseMove()
-{
-    SetPanelText(1, QStringLiteral("เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล"));
-}
-
 // --- commands ---
 
 void TfrmMain::NotBuiltYet(const QString &command)
@@ -598,22 +638,5 @@ void TfrmMain::tbtLinkExcelClick() { NotBuiltYet(QStringLiteral("Send result to 
 
 void TfrmMain::mnuHelpAboutClick() { NotBuiltYet(QStringLiteral("About")); }
 void TfrmMain::mnuFilePrintPreviewClick() { NotBuiltYet(QStringLiteral("Print preview")); }
-void TfrmMain::tbtPrintPreviewClick() { mnuFilePrintPreviewClick(); }
 void TfrmMain::mnuFilePrinterSetupClick() { NotBuiltYet(QStringLiteral("Printer setup")); }
 void TfrmMain::tbtPrintClick() {}
-
-void TfrmMain::mnuFileClick() {}
-void TfrmMain::mnuFileNewClick() { tbtMainNewClick(); }
-void TfrmMain::mnuFileOpenClick() { tbtMainOpenClick(); }
-void TfrmMain::mnuFileSaveClick() { tbtMainSaveClick(); }
-void TfrmMain::mnuEditCutClick() {}
-void TfrmMain::mnuEditCopyClick() {}
-void TfrmMain::mnuEditPasteClick() {}
-void TfrmMain::mnuEditDeleteClick() {}
-void TfrmMain::mnuProjectInfoClick() { tbtMainInfoClick(); }
-void TfrmMain::mnuProjectUTMClick() { tbtUTMClick(); }
-void TfrmMain::mnuProjectCalcClick() { tbtMainCalcClick(); }
-void TfrmMain::mnuProjectProjectInfoClick() { tbtMemoClick(); }
-void TfrmMain::mnuProjectCalcResultClick() { tbtSummaryClick(); }
-void TfrmMain::mnuProjectViewPlotClick() { tbtViewPlotClick(); }
-void TfrmMain::mnuProjectLinkExcelClick() { tbtLinkExcelClick(); }

@@ -1,6 +1,7 @@
 #include "ui/TravGrid.h"
 
 #include "engine/datamanager.h"
+#include "platform/dialogs.h"
 #include "platform/screenscale.h"
 
 #include <QAction>
@@ -312,7 +313,7 @@ void TTravGrid::KeyDown(int &Key, Qt::KeyboardModifiers Shift)
 
 void TTravGrid::keyPressEvent(QKeyEvent *event)
 {
-    try {
+    const bool done = Guarded(this, [&] {
         int key = event->key();
         KeyDown(key, event->modifiers());
         if (key == 0) {
@@ -334,9 +335,9 @@ void TTravGrid::keyPressEvent(QKeyEvent *event)
             break;
         }
         TsTravWorkSheetGrid::keyPressEvent(event);
-    } catch (...) {
+    });
+    if (!done)
         event->accept();
-    }
 }
 
 bool TTravGrid::DoMouseWheelDown()
@@ -356,14 +357,13 @@ bool TTravGrid::DoMouseWheelUp()
 void TTravGrid::wheelEvent(QWheelEvent *event)
 {
     // The wheel moves the current cell; the view only follows it.
-    try {
+    Guarded(this, [&] {
         const int dy = event->angleDelta().y();
         if (dy < 0)
             DoMouseWheelDown();
         else if (dy > 0)
             DoMouseWheelUp();
-    } catch (...) {
-    }
+    });
     event->accept();
 }
 
@@ -379,11 +379,8 @@ void TTravGrid::MouseDown(QMouseEvent *event)
 
 void TTravGrid::mousePressEvent(QMouseEvent *event)
 {
-    try {
-        MouseDown(event);
-    } catch (...) {
+    if (!Guarded(this, [&] { MouseDown(event); }))
         event->accept();
-    }
 }
 
 void TTravGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
@@ -396,7 +393,7 @@ void TTravGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint 
 
 void TTravGrid::PopupMenuClick(int index)
 {
-    try {
+    Guarded(this, [&] {
         switch (index) {
         case 0:
             ToggleEditable();
@@ -413,8 +410,7 @@ void TTravGrid::PopupMenuClick(int index)
         default:
             break;
         }
-    } catch (...) {
-    }
+    });
 }
 
 void TTravGrid::ToggleEditable()
@@ -458,12 +454,8 @@ void TTravGrid::PasteFromClipboard()
 
 void TTravGrid::GridChanged()
 {
-    if (!OnGridChanged)
-        return;
-    try {
-        OnGridChanged(this);
-    } catch (...) {
-    }
+    if (OnGridChanged)
+        Guarded(this, [this] { OnGridChanged(this); });
 }
 
 const travgrid::TTextLines &TTravGrid::GridToStrings()

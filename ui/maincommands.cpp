@@ -2,8 +2,10 @@
 // command line, closing) and on the computation and its result (compute, output layout,
 // computation log, saving the result worksheet as a spreadsheet file).
 //
-// Every command runs through Guarded: an error that reaches it is shown in a message box,
-// because nothing may be thrown back into Qt's event loop.
+// Every command runs through the error guard (platform/dialogs.h), which its action puts around
+// it: an error that reaches it is shown in a message box, because nothing may be thrown back
+// into Qt's event loop. What is not an action (the command line, closing, the layout drop-down)
+// calls the guard itself.
 #include "ui/Main.h"
 
 #include "engine/blockfile.h"
@@ -59,25 +61,6 @@ QString FormatVersionText(double version)
 const QString SavedByText = QStringLiteral("Saved by: Quandrelite | Format Version: ");
 const QString LatestFormatThai = QStringLiteral("  เป็นรุ่นปัจจุบันล่าสุดแล้ว");
 
-// Runs a command; an error that reaches this point is shown instead of leaving the handler.
-void Guarded(QWidget *parent, const std::function<void()> &command)
-{
-    QString message;
-    try {
-        command();
-        return;
-    } catch (const std::exception &e) {
-        message = QStringLiteral("The command stopped because of an error: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        message = QStringLiteral("The command stopped because of an unexpected error.");
-    }
-    try {
-        ShowMessageBox(parent, QMessageBox::Critical, message, QMessageBox::Ok, QMessageBox::Ok);
-    } catch (...) {
-        // Nothing more can be done from here.
-    }
-}
-
 } // namespace
 
 // --- state helpers ---
@@ -96,7 +79,7 @@ bool TfrmMain::QuerySaveChanges()
                            QStringLiteral("You have unsaved changes. Do you want to save before exiting?"),
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
-        SaveDocument();
+        tbtMainSaveClick();
         return !SaveAborted;
     case QMessageBox::No:
         return true;
@@ -109,36 +92,30 @@ bool TfrmMain::QuerySaveChanges()
 
 void TfrmMain::NewFile()
 {
-    Guarded(this, [this] {
-        if (!QuerySaveChanges())
-            return;
-        // The result lines and the computed list go with the computation.
-        FDocument.Renew();
-        LogBox.reset();
-        LogBox = std::make_unique<TCalcMemoBox>(this);
-        setWindowTitle(PlainCaption());
-        SetPanelText(0, QString());
-        PageControl1->setCurrentWidget(TabSheet1);
-        InputGrid->ResetInputList();
-        InputGrid->ClearGrid();
-        FDocument.SetModified(false);
-    });
+    if (!QuerySaveChanges())
+        return;
+    // The result lines and the computed list go with the computation.
+    FDocument.Renew();
+    LogBox.reset();
+    LogBox = std::make_unique<TCalcMemoBox>(this);
+    setWindowTitle(PlainCaption());
+    SetPanelText(0, QString());
+    PageControl1->setCurrentWidget(TabSheet1);
+    InputGrid->ResetInputList();
+    InputGrid->ClearGrid();
+    FDocument.SetModified(false);
 }
-
-void TfrmMain::tbtMainNewClick() { NewFile(); }
 
 // --- Open ---
 
 void TfrmMain::tbtMainOpenClick()
 {
-    Guarded(this, [this] {
-        if (!QuerySaveChanges())
-            return;
-        const FileDialogAnswer answer = Prompts().OpenFileName(this, OpenDialog1);
-        if (!answer.accepted || answer.fileName.isEmpty() || !QFileInfo(answer.fileName).isFile())
-            return;
-        OpenFile(answer.fileName);
-    });
+    if (!QuerySaveChanges())
+        return;
+    const FileDialogAnswer answer = Prompts().OpenFileName(this, OpenDialog1);
+    if (!answer.accepted || answer.fileName.isEmpty() || !QFileInfo(answer.fileName).isFile())
+        return;
+    OpenFile(answer.fileName);
 }
 
 bool TfrmMain::OpenFile(const QString &path)
@@ -196,12 +173,12 @@ bool TfrmMain::WriteTraverseFile(const QString &path)
     return true;
 }
 
-void TfrmMain::SaveDocument()
+void TfrmMain::tbtMainSaveClick()
 {
     SaveAborted = true;
     const QString fileName = FDocument.FileName();
     if (fileName.isEmpty()) {
-        SaveDocumentAs();
+        mnuFileSaveAsClick();
         return;
     }
     // A file that was moved or deleted since is simply written again at its path.
@@ -224,7 +201,7 @@ void TfrmMain::SaveDocument()
     FDocument.SetModified(false);
 }
 
-void TfrmMain::SaveDocumentAs()
+void TfrmMain::mnuFileSaveAsClick()
 {
     SaveAborted = true;
     const FileDialogAnswer answer = Prompts().SaveFileName(this, SaveAsDialog2);
@@ -240,16 +217,6 @@ void TfrmMain::SaveDocumentAs()
     setWindowTitle(CaptionWithFile(path));
 }
 
-void TfrmMain::tbtMainSaveClick()
-{
-    Guarded(this, [this] { SaveDocument(); });
-}
-
-void TfrmMain::mnuFileSaveAsClick()
-{
-    Guarded(this, [this] { SaveDocumentAs(); });
-}
-
 // --- closing ---
 
 void TfrmMain::mnuFileExitClick()
@@ -257,30 +224,10 @@ void TfrmMain::mnuFileExitClick()
     close();
 }
 
-bool TfrmMain::FormClose()
-{
-    if (!FDocument.Modified())
-        return true;
-    switch (ShowMessageBox(this, QMessageBox::Information,
-                           QStringLiteral("You have unsaved changes. Do you want to save before exiting?"),
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
-    case QMessageBox::No:
-        return true;
-    case QMessageBox::Yes:
-        SaveDocument();
-        if (SaveAborted)
-            return false;
-        FDocument.SetModified(false);
-        return true;
-    default:
-        return false;
-    }
-}
-
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     bool canClose = false; // an error on the way keeps the window and its document
-    Guarded(this, [this, &canClose] { canClose = FormClose(); });
+    Guarded(this, [this, &canClose] { canClose = QuerySaveChanges(); });
     if (canClose)
         event->accept();
     else
@@ -291,13 +238,11 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 void TfrmMain::tbtMainCalcClick()
 {
-    Guarded(this, [this] {
-        if (ShowMessageBox(this, QMessageBox::Information, QStringLiteral("Please confirm to compute traverse?"),
-                           QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) != QMessageBox::Ok)
-            return;
-        if (ComputeTraverse() && LogBox)
-            LogBox->Execute(FDocument.LogLines());
-    });
+    if (ShowMessageBox(this, QMessageBox::Information, QStringLiteral("Please confirm to compute traverse?"),
+                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) != QMessageBox::Ok)
+        return;
+    if (ComputeTraverse() && LogBox)
+        LogBox->Execute(FDocument.LogLines());
 }
 
 bool TfrmMain::ComputeTraverse()
@@ -350,46 +295,40 @@ void TfrmMain::cboOutputFormatChange()
 
 void TfrmMain::tbtMemoClick()
 {
-    Guarded(this, [this] {
-        if (LogBox)
-            LogBox->Execute(FDocument.LogLines());
-    });
+    if (LogBox)
+        LogBox->Execute(FDocument.LogLines());
 }
 
 // --- save the result worksheet ---
 
-void TfrmMain::tbtSavespreadsheetClick() { mnuSaveAsSpreadSheetClick(); }
-
 void TfrmMain::mnuSaveAsSpreadSheetClick()
 {
-    Guarded(this, [this] {
-        if (!FDocument.ComputationExists())
-            return;
-        const FileDialogAnswer answer = Prompts().SaveFileName(this, SaveDialog);
-        if (!answer.accepted || answer.fileName.isEmpty())
-            return;
-        const QString path = answer.fileName;
-        const sheet::io::SpreadsheetWriter *writer =
-            sheet::io::WriterRegistry::Default().At(answer.filterIndex - 1);
-        std::string error;
-        std::vector<std::string> losses;
-        bool written = false;
-        if (!writer) {
-            error = "no spreadsheet format belongs to file type " + std::to_string(answer.filterIndex) + ".";
-        } else {
-            TWaitCursor wait;
-            written = writer->Write(ResultSheet->Sheet(), path.toStdString(), error, &losses);
-        }
-        if (!written) {
-            ShowMessageBox(this, QMessageBox::Critical,
-                           QStringLiteral("File handling error occurred. Details: ") + FromUtf8(error), QMessageBox::Ok,
-                           QMessageBox::Ok);
-            return;
-        }
-        QString text = QStringLiteral("File %1 saved successfully").arg(path);
-        // What the chosen format could not hold exactly.
-        for (const std::string &loss : losses)
-            text += QStringLiteral("\n") + FromUtf8(loss);
-        ShowMessage(this, text);
-    });
+    if (!FDocument.ComputationExists())
+        return;
+    const FileDialogAnswer answer = Prompts().SaveFileName(this, SaveDialog);
+    if (!answer.accepted || answer.fileName.isEmpty())
+        return;
+    const QString path = answer.fileName;
+    const sheet::io::SpreadsheetWriter *writer =
+        sheet::io::WriterRegistry::Default().At(answer.filterIndex - 1);
+    std::string error;
+    std::vector<std::string> losses;
+    bool written = false;
+    if (!writer) {
+        error = "no spreadsheet format belongs to file type " + std::to_string(answer.filterIndex) + ".";
+    } else {
+        TWaitCursor wait;
+        written = writer->Write(ResultSheet->Sheet(), path.toStdString(), error, &losses);
+    }
+    if (!written) {
+        ShowMessageBox(this, QMessageBox::Critical,
+                       QStringLiteral("File handling error occurred. Details: ") + FromUtf8(error), QMessageBox::Ok,
+                       QMessageBox::Ok);
+        return;
+    }
+    QString text = QStringLiteral("File %1 saved successfully").arg(path);
+    // What the chosen format could not hold exactly.
+    for (const std::string &loss : losses)
+        text += QStringLiteral("\n") + FromUtf8(loss);
+    ShowMessage(this, text);
 }

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ protected:
     std::string Cell(int row, int col) { return TrimBlanks(CellValueText(Grid().Sheet(), row, col)); }
 
     // Runs a command that shows the log window at its end; reads the log and closes it.
-    QString RunAndReadLog(void (TfrmMain::*command)())
+    QString RunAndReadLog(QAction *command)
     {
         QString log;
         bool shown = false;
@@ -114,7 +115,7 @@ protected:
                 w->LogBox->OKButton->click();
             }
         });
-        (w->*command)();
+        command->trigger();
         EXPECT_TRUE(shown) << "the log window was not shown";
         return log;
     }
@@ -123,7 +124,7 @@ protected:
     QString Compute()
     {
         prompts.messageAnswers << QMessageBox::Ok;
-        return RunAndReadLog(&TfrmMain::tbtMainCalcClick);
+        return RunAndReadLog(w->mnuProjectCalc);
     }
 
     // The sheet row of the result table whose station column holds name; -1 when none.
@@ -192,7 +193,7 @@ TEST_F(MainCommandsTest, TypedTraverseComputedLogWorksheetAndLayouts)
 
     // Cancelling the question computes nothing.
     prompts.messageAnswers << QMessageBox::Cancel;
-    w->tbtMainCalcClick();
+    w->tbtMainCalc->click();
     EXPECT_FALSE(w->Document().Computed());
     EXPECT_FALSE(w->Document().ComputationExists());
 
@@ -224,7 +225,7 @@ TEST_F(MainCommandsTest, TypedTraverseComputedLogWorksheetAndLayouts)
     EXPECT_EQ(w->ResultSheet->ColCount(), 16);
 
     // The log command shows the same log again.
-    EXPECT_EQ(RunAndReadLog(&TfrmMain::tbtMemoClick), log);
+    EXPECT_EQ(RunAndReadLog(w->tbtMemo->defaultAction()), log);
 
     // The full layout: the result lines rebuilt from the same computed list, the worksheet
     // laid out again, the input tab kept in front, nothing recomputed.
@@ -291,7 +292,7 @@ TEST_F(MainCommandsTest, CellThatIsNotANumberStopsTheComputation)
         }
     });
     guard.start(0);
-    w->tbtMainCalcClick();
+    w->tbtMainCalc->click();
     EXPECT_FALSE(logShown);
     ASSERT_EQ(prompts.asked.size(), asked + 2);
     const QString message = prompts.asked.last().text;
@@ -325,7 +326,7 @@ TEST_F(MainCommandsTest, TooFewStationsLayOutAnEmptyResult)
 
     // The spreadsheet command then does nothing.
     const int asked = prompts.asked.size();
-    w->mnuSaveAsSpreadSheetClick();
+    w->mnuSaveAsSpreadSheet->trigger();
     EXPECT_EQ(prompts.asked.size(), asked);
 }
 
@@ -338,7 +339,7 @@ TEST_F(MainCommandsTest, SavedTraverseOpensAgainAsTyped)
 
     // Save on a document without a file is Save As.
     prompts.fileAnswers << Chosen(path);
-    w->tbtMainSaveClick();
+    w->tbtMainSave->click();
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].kind, Kind::SaveFile);
     EXPECT_EQ(prompts.asked[0].options.title, "Save as Quandrelite.");
@@ -356,13 +357,13 @@ TEST_F(MainCommandsTest, SavedTraverseOpensAgainAsTyped)
     // The file is in the current format now: the next Save asks nothing.
     Type(9, StationColumn, "D2");
     EXPECT_TRUE(w->Document().Modified());
-    w->tbtMainSaveClick();
+    w->tbtMainSave->click();
     EXPECT_EQ(prompts.asked.size(), 1);
     EXPECT_FALSE(w->Document().Modified());
     TTextLines saved = Grid().GridToStrings();
 
     // New empties the grid and forgets the file.
-    w->tbtMainNewClick();
+    w->tbtMainNew->click();
     EXPECT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(Cell(5, StationColumn), "");
     EXPECT_TRUE(w->Document().FileName().isEmpty());
@@ -370,7 +371,7 @@ TEST_F(MainCommandsTest, SavedTraverseOpensAgainAsTyped)
     EXPECT_EQ(w->PanelText(0), "");
 
     prompts.fileAnswers << Chosen(path);
-    w->tbtMainOpenClick();
+    w->tbtMainOpen->click();
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[1].kind, Kind::OpenFile);
     EXPECT_EQ(Grid().GridToStrings(), saved);
@@ -400,7 +401,7 @@ TEST_F(MainCommandsTest, OlderFileAsksBeforeItIsSavedInTheCurrentFormat)
 
     Type(3, StationColumn, "B");
     prompts.messageAnswers << QMessageBox::Cancel;
-    w->tbtMainSaveClick();
+    w->tbtMainSave->click();
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].title, "Data file need to save to a new version.");
     EXPECT_EQ(prompts.asked[0].text, "Data file version is 2.50\nBut the \"" + qpath +
@@ -411,7 +412,7 @@ TEST_F(MainCommandsTest, OlderFileAsksBeforeItIsSavedInTheCurrentFormat)
     EXPECT_EQ(std::filesystem::file_size(path), before);
 
     prompts.messageAnswers << QMessageBox::Yes;
-    w->tbtMainSaveClick();
+    w->tbtMainSave->click();
     EXPECT_FALSE(w->SaveAborted);
     EXPECT_FALSE(w->Document().Modified());
     EXPECT_EQ(w->PanelText(2), "ไฟล์วงรอบจัดเก็บด้วย Quandrelite ฟอร์แม็ตของไฟล์รุ่น 2.50  เป็นรุ่นปัจจุบันล่าสุดแล้ว");
@@ -422,7 +423,7 @@ TEST_F(MainCommandsTest, OlderFileAsksBeforeItIsSavedInTheCurrentFormat)
 
     // Once written in the current format, the question is not asked again.
     Type(5, StationColumn, "C");
-    w->tbtMainSaveClick();
+    w->tbtMainSave->click();
     EXPECT_EQ(prompts.asked.size(), 2);
     EXPECT_FALSE(w->Document().Modified());
 }
@@ -432,7 +433,7 @@ TEST_F(MainCommandsTest, RefusedFileLeavesTheDocumentAsItWas)
     TypeFiveStations();
     const std::string good = dir.File("good.trv");
     prompts.fileAnswers << Chosen(good);
-    w->mnuFileSaveAsClick();
+    w->mnuFiveSaveAs->trigger();
     ASSERT_TRUE(std::filesystem::exists(good));
     Type(9, StationColumn, "D9");
     const TTextLines lines = Grid().GridToStrings();
@@ -458,7 +459,7 @@ TEST_F(MainCommandsTest, RefusedFileLeavesTheDocumentAsItWas)
         prompts.fileAnswers << Chosen(path);
         // The document is modified: the question comes first, answered No.
         prompts.messageAnswers << QMessageBox::No << QMessageBox::Ok;
-        w->tbtMainOpenClick();
+        w->tbtMainOpen->click();
         ASSERT_EQ(prompts.asked.size(), 3);
         EXPECT_EQ(prompts.asked[0].text, UnsavedQuestion);
         EXPECT_EQ(prompts.asked[2].kind, Kind::Message);
@@ -480,10 +481,10 @@ TEST_F(MainCommandsTest, NewAndOpenAskBeforeUnsavedChangesGo)
 
     // Cancel: nothing happens.
     prompts.messageAnswers << QMessageBox::Cancel;
-    w->tbtMainNewClick();
+    w->tbtMainNew->click();
     EXPECT_EQ(Cell(1, StationColumn), "A");
     prompts.messageAnswers << QMessageBox::Cancel;
-    w->tbtMainOpenClick();
+    w->tbtMainOpen->click();
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[1].text, UnsavedQuestion);
     EXPECT_EQ(Cell(1, StationColumn), "A");
@@ -492,7 +493,7 @@ TEST_F(MainCommandsTest, NewAndOpenAskBeforeUnsavedChangesGo)
     const std::string path = dir.File("kept.trv");
     prompts.messageAnswers << QMessageBox::Yes;
     prompts.fileAnswers << Chosen(path);
-    w->mnuFileNewClick();
+    w->mnuFileNew->trigger();
     EXPECT_EQ(Cell(1, StationColumn), "");
     EXPECT_FALSE(w->Document().Modified());
     TBlockFileReadWrite reader(path);
@@ -504,13 +505,13 @@ TEST_F(MainCommandsTest, NewAndOpenAskBeforeUnsavedChangesGo)
     Type(1, StationColumn, "B");
     prompts.messageAnswers << QMessageBox::Yes;
     prompts.fileAnswers << FileDialogAnswer{};
-    w->mnuFileNewClick();
+    w->mnuFileNew->trigger();
     EXPECT_EQ(Cell(1, StationColumn), "B");
     EXPECT_TRUE(w->Document().Modified());
 
     // No: the changes go.
     prompts.messageAnswers << QMessageBox::No;
-    w->mnuFileNewClick();
+    w->mnuFileNew->trigger();
     EXPECT_EQ(Cell(1, StationColumn), "");
 }
 
@@ -521,13 +522,13 @@ TEST_F(MainCommandsTest, SaveWritesAgainAFileThatWasDeletedAndReportsAFailedWrit
     std::filesystem::create_directory(sub);
     const std::string path = sub + "/doc.trv";
     prompts.fileAnswers << Chosen(path);
-    w->mnuFileSaveAsClick();
+    w->mnuFiveSaveAs->trigger();
     ASSERT_TRUE(std::filesystem::exists(path));
 
     // Deleted since: written again at its path.
     std::filesystem::remove(path);
     Type(3, StationColumn, "B");
-    w->tbtMainSaveClick();
+    w->tbtMainSave->click();
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_FALSE(w->Document().Modified());
     EXPECT_FALSE(w->SaveAborted);
@@ -536,7 +537,7 @@ TEST_F(MainCommandsTest, SaveWritesAgainAFileThatWasDeletedAndReportsAFailedWrit
     std::filesystem::remove_all(sub);
     Type(5, StationColumn, "C");
     const int asked = prompts.asked.size();
-    w->tbtMainSaveClick();
+    w->tbtMainSave->click();
     ASSERT_EQ(prompts.asked.size(), asked + 1);
     EXPECT_EQ(prompts.asked.last().icon, QMessageBox::Critical);
     EXPECT_TRUE(prompts.asked.last().text.startsWith("The traverse could not be saved to " +
@@ -560,7 +561,7 @@ TEST_F(MainCommandsTest, FailedSaveLeavesTheOldFileAsItWas)
     std::filesystem::create_directory(target);
     std::ofstream(target + "/inside") << "x";
     prompts.fileAnswers << Chosen(target);
-    w->mnuFileSaveAsClick();
+    w->mnuFiveSaveAs->trigger();
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[1].icon, QMessageBox::Critical);
     EXPECT_TRUE(std::filesystem::exists(target + "/inside"));
@@ -604,7 +605,7 @@ TEST_F(MainCommandsTest, ExitQuestionAnswers)
     const std::string path = dir.File("exit.trv");
     prompts.messageAnswers << QMessageBox::Yes;
     prompts.fileAnswers << Chosen(path);
-    w->mnuFileExitClick();
+    w->mnuFileExit->trigger();
     EXPECT_TRUE(std::filesystem::exists(path));
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->isVisible());
@@ -678,7 +679,7 @@ TEST_F(MainCommandsTest, ResultSavedInEverySpreadsheetFormatAndReadBack)
         EXPECT_EQ(w->SaveDialog.filters[i].text.toStdString(), registry.At(i)->FilterText());
 
     // Nothing to save before a computation.
-    w->mnuSaveAsSpreadSheetClick();
+    w->mnuSaveAsSpreadSheet->trigger();
     EXPECT_TRUE(prompts.asked.isEmpty());
 
     TypeFiveStations();
@@ -689,7 +690,7 @@ TEST_F(MainCommandsTest, ResultSavedInEverySpreadsheetFormatAndReadBack)
     // Cancelled: nothing written, nothing said.
     prompts.asked.clear();
     prompts.fileAnswers << FileDialogAnswer{};
-    w->tbtSavespreadsheetClick();
+    w->tbtSavespreadsheet->click();
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].kind, Kind::SaveFile);
     EXPECT_EQ(prompts.asked[0].options.title, "Save Traverse result file as");
@@ -700,7 +701,7 @@ TEST_F(MainCommandsTest, ResultSavedInEverySpreadsheetFormatAndReadBack)
         const std::string path = dir.File("result" + std::to_string(index) + "." + writer->DefaultExtension());
         prompts.asked.clear();
         prompts.fileAnswers << Chosen(path, index);
-        w->mnuSaveAsSpreadSheetClick();
+        w->mnuSaveAsSpreadSheet->trigger();
         ASSERT_EQ(prompts.asked.size(), 2) << writer->FilterText();
         EXPECT_TRUE(prompts.asked[1].text.startsWith("File " + QString::fromStdString(path) + " saved successfully"))
             << prompts.asked[1].text.toStdString();
@@ -716,7 +717,7 @@ TEST_F(MainCommandsTest, ResultSavedInEverySpreadsheetFormatAndReadBack)
     // A failed write says why.
     prompts.asked.clear();
     prompts.fileAnswers << Chosen(dir.File("missing/result.xlsx"), 1);
-    w->mnuSaveAsSpreadSheetClick();
+    w->mnuSaveAsSpreadSheet->trigger();
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[1].icon, QMessageBox::Critical);
     EXPECT_TRUE(prompts.asked[1].text.startsWith("File handling error occurred. Details: "))
@@ -798,5 +799,25 @@ TEST_F(MainCommandsTest, ErrorWhileLayingOutIsShownAndTheCursorRestored)
         << prompts.asked[0].text.toStdString();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(w->ResultSheet->IsUpdating());
+    EXPECT_TRUE(w->isVisible());
+}
+
+// An error inside a command started from its menu item or tool button is shown; it never
+// reaches the event loop.
+TEST_F(MainCommandsTest, ErrorInACommandIsShown)
+{
+    struct FailingDialogs : ScriptedPrompter {
+        FileDialogAnswer SaveFileName(QWidget *, const FileDialogOptions &) override
+        {
+            throw std::runtime_error("no dialog today");
+        }
+    } failing; // answers in place of the fixture's prompter while it lives
+    w->mnuFiveSaveAs->trigger();
+    w->tbtMainSave->click();
+    ASSERT_EQ(failing.asked.size(), 2);
+    for (const auto &q : failing.asked) {
+        EXPECT_EQ(q.icon, QMessageBox::Critical);
+        EXPECT_TRUE(q.text.contains("no dialog today")) << q.text.toStdString();
+    }
     EXPECT_TRUE(w->isVisible());
 }

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStatusTipEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -43,8 +44,8 @@ protected:
 void Hover(QWidget *button)
 {
     const QPointF at(button->width() / 2.0, button->height() / 2.0);
-    QMouseEvent move(QEvent::MouseMove, at, button->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &move);
+    QEnterEvent enter(at, at, button->mapToGlobal(at));
+    QCoreApplication::sendEvent(button, &enter);
 }
 
 void Leave(QWidget *button)
@@ -184,9 +185,29 @@ TEST_F(MainWindowTest, ToolBarOrderTipsAndEnabledState)
         EXPECT_EQ(it.button->isEnabled(), it.enabled) << i;
         EXPECT_FALSE(it.button->icon().isNull()) << i;
     }
+    // Menu item and tool button share one action per command.
+    const std::pair<QToolButton *, QAction *> shared[] = {
+        {w->tbtMainNew, w->mnuFileNew},           {w->tbtMainOpen, w->mnuFileOpen},
+        {w->tbtMainSave, w->mnuFileSave},         {w->tbtMainInfo, w->mnuProjectInfo},
+        {w->tbtUTM, w->mnuProjectUTM},            {w->tbtMainCalc, w->mnuProjectCalc},
+        {w->tbtMemo, w->mnuProjectProjectInfo},   {w->tbtSummary, w->mnuProjectCalcResult},
+        {w->tbtViewPlot, w->mnuProjectViewPlot}, {w->tbtSavespreadsheet, w->mnuSaveAsSpreadSheet},
+    };
+    for (const auto &[button, action] : shared)
+        EXPECT_EQ(button->defaultAction(), action) << action->text().toStdString();
+    // A result button waits for a computation whatever becomes of its action, whose menu item
+    // stays enabled.
+    w->mnuProjectProjectInfo->setText(w->mnuProjectProjectInfo->text() + " ");
+    EXPECT_FALSE(w->tbtMemo->isEnabled());
+    EXPECT_TRUE(w->mnuProjectProjectInfo->isEnabled());
+    // The picture is the button's; the menu item shows none.
+    EXPECT_FALSE(w->tbtMemo->icon().isNull());
+    EXPECT_TRUE(w->mnuProjectProjectInfo->icon().isNull());
+
     w->SetResultButtonsEnabled(true);
     EXPECT_TRUE(w->tbtMemo->isEnabled());
     EXPECT_TRUE(w->tbtSavespreadsheet->isEnabled());
+    EXPECT_TRUE(bar[11]->isEnabled());
 }
 
 TEST_F(MainWindowTest, HoverHintsStayUntilTheNextOne)
@@ -212,13 +233,23 @@ TEST_F(MainWindowTest, HoverHintsStayUntilTheNextOne)
         EXPECT_TRUE(w->PanelText(0).isEmpty());
         EXPECT_TRUE(w->PanelText(2).isEmpty());
     }
-    w->tbtPrintMouseMove();
-    EXPECT_EQ(w->PanelText(1), QString::fromUtf8("ตั้งค่าเครื่องพิมพ์"));
-    w->tbtPrintPreviewMouseMove();
-    EXPECT_EQ(w->PanelText(1), QString::fromUtf8("ตรวจดูผลลัพธ์ก่อนจัดพิมพ์"));
-    w->tbtLinkExcelMouseMove();
-    EXPECT_EQ(w->PanelText(1),
-              QString::fromUtf8("เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล"));
+    // The commands without a button carry their hints as well.
+    const Case unbound[] = {
+        {nullptr, "ตั้งค่าเครื่องพิมพ์"},
+        {nullptr, "ตรวจดูผลลัพธ์ก่อนจัดพิมพ์"},
+        {nullptr, "เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล"},
+    };
+    QAction *commands[] = {w->actPrint, w->actPrintPreview, w->mnuProjectLinkExcel};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(commands[i]->showStatusText(w));
+        EXPECT_EQ(w->PanelText(1), QString::fromUtf8(unbound[i].hint));
+    }
+    // An empty tip (a menu closing) leaves the hint in place, and the status bar shows no
+    // message line of its own.
+    QStatusTipEvent empty{QString()};
+    QCoreApplication::sendEvent(w, &empty);
+    EXPECT_EQ(w->PanelText(1), QString::fromUtf8(unbound[2].hint));
+    EXPECT_TRUE(w->StatusBar1->currentMessage().isEmpty());
 }
 
 TEST_F(MainWindowTest, MenuCaptionsAndShortcuts)
@@ -322,7 +353,7 @@ TEST_F(MainWindowTest, LogCommandShowsTheLogLines)
     TComputation &computation = w->Document().Computation();
     computation.OnLog(computation, line);
     readAndClose();
-    w->tbtMemoClick();
+    w->mnuProjectProjectInfo->trigger();
     EXPECT_EQ(seen, "Preparing data to compute traverse...");
 }
 
