@@ -131,10 +131,6 @@ void TTravGrid::InitSheet()
         ws.SetWrap(0, i, true);
     }
 
-    // 3. Row 1 has no angle: the first station has no back sight.
-    for (int c = 2; c <= 4; ++c)
-        ws.WriteText(1, c, BlockedCellText);
-
     // 4. Station numbers 1 to 999 in rows 1 to 1997.
     for (int r = 3; r <= rows - 1; r += 2)
         ws.WriteText(r - 2, 0, std::to_string(r / 2));
@@ -162,21 +158,16 @@ void TTravGrid::InitSheet()
                 ws.SetNumberFormat(r, c, NumberFormats[c]);
         }
 
-    // 10. The blocked pattern: leg rows have no station, angle or coordinates, station rows
-    // no azimuth or distance.
+    // 10. The blocked pattern (travgrid::BlockedInEmptyGrid), in the button face and grey text.
     const Color buttonFace = ToColor(palette().color(QPalette::Active, QPalette::Button));
     const Color grayText = ToColor(palette().color(QPalette::Disabled, QPalette::Text));
-    auto block = [&](int r, int c) {
-        ws.WriteText(r, c, BlockedCellText);
-        ws.SetBackground(r, c, buttonFace);
-        ws.SetFontColor(r, c, grayText);
-    };
-    for (int r = 2; r <= rows - 2; r += 2) {
-        for (int c : {1, 2, 5, 6})
-            block(r, c);
-        for (int c : {3, 4})
-            block(r - 1, c);
-    }
+    for (int r = 1; r < rows; ++r)
+        for (int c = 1; c < cols; ++c)
+            if (travgrid::BlockedInEmptyGrid(r, c)) {
+                ws.WriteText(r, c, BlockedCellText);
+                ws.SetBackground(r, c, buttonFace);
+                ws.SetFontColor(r, c, grayText);
+            }
     if (!IsUpdating())
         Refresh();
 }
@@ -184,27 +175,13 @@ void TTravGrid::InitSheet()
 void TTravGrid::ClearGrid()
 {
     Worksheet &ws = Sheet();
-    auto station = [&](int r) {
-        for (int c : {1, 2, 5, 6})
-            ws.EraseCell(r, c);
-        for (int c : {3, 4})
-            ws.WriteText(r, c, BlockedCellText);
-    };
-    auto leg = [&](int r) {
-        for (int c : {1, 2, 5, 6})
-            ws.WriteText(r, c, BlockedCellText);
-        for (int c : {3, 4})
-            ws.EraseCell(r, c);
-    };
-    for (int c : {1, 5, 6})
-        ws.EraseCell(1, c);
-    for (int c : {2, 3, 4})
-        ws.WriteText(1, c, BlockedCellText);
-    leg(2);
-    for (int r = 3; r <= RowCount() - 2; r += 2) {
-        station(r);
-        leg(r - 1);
-    }
+    for (int r = 1; r <= RowCount() - 3; ++r)
+        for (int c = 1; c < DataColCount; ++c) {
+            if (travgrid::BlockedInEmptyGrid(r, c))
+                ws.WriteText(r, c, BlockedCellText);
+            else
+                ws.EraseCell(r, c);
+        }
     if (!IsUpdating())
         Refresh();
 }
