@@ -22,25 +22,22 @@ struct LineWriter {
     // is not a station's.
     bool StationValue(const TCalcStation &st, TResultField f, double &value) const
     {
+        using enum TResultField;
         switch (f) {
-        case TResultField::ObservedAngle:
-            value = st.HorizontalAngle;
+        case ObservedAngle:
+        case AdjustedAngle:
+            value = f == ObservedAngle ? st.HorizontalAngle : st.AdjustedAngle;
             return st.HasAngle;
-        case TResultField::AngleCorrection:
+        case AngleCorrection:
             value = st.AngleCorrection * 3600.0;
             return st.HasAngle && Closed;
-        case TResultField::AdjustedAngle:
-            value = st.AdjustedAngle;
-            return st.HasAngle;
-        case TResultField::UnadjustedNorthing:
-        case TResultField::UnadjustedEasting:
-            value = f == TResultField::UnadjustedNorthing ? st.UnadjustedNorthing : st.UnadjustedEasting;
+        case UnadjustedNorthing:
+        case UnadjustedEasting:
+            value = f == UnadjustedNorthing ? st.UnadjustedNorthing : st.UnadjustedEasting;
             return st.CoordinatesValid && (!st.HasCoordinates || st.IsHorizontalControl);
-        case TResultField::AdjustedNorthing:
-            value = st.AdjustedNorthing;
-            return st.CoordinatesValid;
-        case TResultField::AdjustedEasting:
-            value = st.AdjustedEasting;
+        case AdjustedNorthing:
+        case AdjustedEasting:
+            value = f == AdjustedNorthing ? st.AdjustedNorthing : st.AdjustedEasting;
             return st.CoordinatesValid;
         default:
             return false;
@@ -50,30 +47,25 @@ struct LineWriter {
     // The same for a leg line.
     bool LegValue(const TCalcLink &leg, TResultField f, double &value) const
     {
+        using enum TResultField;
         switch (f) {
-        case TResultField::UnadjustedAzimuth:
-            value = leg.UnadjustedAzimuth;
+        case UnadjustedAzimuth:
+        case AdjustedAzimuth:
+            value = f == UnadjustedAzimuth ? leg.UnadjustedAzimuth : leg.AdjustedAzimuth;
             return leg.ShowAzimuth;
-        case TResultField::AdjustedAzimuth:
-            value = leg.AdjustedAzimuth;
-            return leg.ShowAzimuth;
-        case TResultField::HorizontalDistance:
+        case HorizontalDistance:
             value = leg.HorizontalDistance;
             return leg.ShowDistance && leg.HorizontalDistance != 0;
-        case TResultField::GridDistance:
+        case GridDistance:
             value = leg.GridDistance;
             return leg.ShowDistance && OnUTM && leg.DistanceMeasured;
-        case TResultField::Latitude:
-            value = leg.Latitude;
+        case Latitude:
+        case Departure:
+            value = f == Latitude ? leg.Latitude : leg.Departure;
             return leg.ShowLatDep;
-        case TResultField::Departure:
-            value = leg.Departure;
-            return leg.ShowLatDep;
-        case TResultField::LatitudeCorrection:
-            value = leg.LatitudeCorrection;
-            return leg.ShowLatDep && Closed;
-        case TResultField::DepartureCorrection:
-            value = leg.DepartureCorrection;
+        case LatitudeCorrection:
+        case DepartureCorrection:
+            value = f == LatitudeCorrection ? leg.LatitudeCorrection : leg.DepartureCorrection;
             return leg.ShowLatDep && Closed;
         default:
             return false;

@@ -186,80 +186,69 @@ private:
     bool FOpen = true;
 };
 
-QAction *TfrmMain::AddCommand(const char *name, const QString &caption, const QKeySequence &key,
-                              const QString &toolTip, const QString &hint, void (TfrmMain::*handler)())
-{
-    auto *command = new QAction(caption, this);
-    command->setObjectName(QLatin1String(name));
-    command->setShortcut(key);
-    if (!toolTip.isEmpty())
-        command->setToolTip(toolTip);
-    command->setStatusTip(hint);
-    if (handler)
-        connect(command, &QAction::triggered, this,
-                [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); });
-    return command;
-}
-
 void TfrmMain::BuildCommands()
 {
-    const QKeySequence none;
-    auto keys = [](const char *k) { return QKeySequence(QString::fromLatin1(k)); };
-    // Each command with its menu caption, shortcut, tool tip (commands with a tool button) and
-    // hint.
-    mnuFileNew = AddCommand("mnuFileNew", QStringLiteral("New"), keys("Ctrl+N"),
-                            QStringLiteral("Create new traverse file"), QStringLiteral("New traverse file"),
-                            &TfrmMain::NewFile);
-    mnuFileOpen = AddCommand("mnuFileOpen", QStringLiteral("Open..."), keys("Ctrl+O"),
-                             QStringLiteral("Open traverse file ..."), QStringLiteral("Open traverse file..."),
-                             &TfrmMain::tbtMainOpenClick);
-    mnuFileSave = AddCommand("mnuFileSave", QStringLiteral("Save"), keys("Ctrl+S"),
-                             QStringLiteral("Save traverse file"), QStringLiteral("Save traverse file..."),
-                             &TfrmMain::tbtMainSaveClick);
-    mnuFiveSaveAs = AddCommand("mnuFiveSaveAs", QStringLiteral("Save As..."), keys("Ctrl+Alt+S"), {}, {},
-                               &TfrmMain::mnuFileSaveAsClick);
-    mnuFileExit = AddCommand("mnuFileExit", QStringLiteral("E&xit"), none, {}, {}, &TfrmMain::mnuFileExitClick);
-    mnuEditCut = AddCommand("mnuEditCut", QStringLiteral("Cut"), keys("Ctrl+X"), {}, {}, nullptr);
-    mnuEditCopy = AddCommand("mnuEditCopy", QStringLiteral("Copy"), keys("Ctrl+C"), {}, {}, nullptr);
-    mnuEditPaste = AddCommand("mnuEditPaste", QStringLiteral("Paste"), keys("Ctrl+V"), {}, {}, nullptr);
-    mnuProjectInfo = AddCommand(
-        "mnuProjectInfo", QStringLiteral("Project Information ..."), none,
-        QStringLiteral("Edit project information and traverse settings..."),
-        QStringLiteral("Edit Traverse Data: Project Name, Survey Date, Starting and Closing Stations"),
-        &TfrmMain::tbtMainInfoClick);
-    mnuProjectUTM = AddCommand("mnuProjectUTM", QStringLiteral("UTM settings..."), none,
-                               QStringLiteral("UTM settings..."), QStringLiteral("Config UTM Projection"),
-                               &TfrmMain::tbtUTMClick);
-    mnuProjectCalc = AddCommand(
-        "mnuProjectCalc", QStringLiteral("Compute ..."), none, QStringLiteral("Calculate traverse..."),
-        QStringLiteral("Calculate and Adjust Traverse Data (Note: Minimum of 5 stations required)"),
-        &TfrmMain::tbtMainCalcClick);
-    mnuProjectProjectInfo = AddCommand("mnuProjectProjectInfo", QStringLiteral("Computation log ..."), none,
-                                       QStringLiteral("View result of traverse computation..."),
-                                       QStringLiteral("Review Previous Traverse Calculation Records"),
-                                       &TfrmMain::tbtMemoClick);
-    mnuProjectCalcResult = AddCommand("mnuProjectCalcResult", QStringLiteral("Computation result ..."), none,
-                                      QStringLiteral("Check result and error..."),
-                                      QStringLiteral("Verify calculation results against tolerance limits"),
-                                      &TfrmMain::tbtSummaryClick);
-    mnuProjectViewPlot = AddCommand("mnuProjectViewPlot", QStringLiteral("Traverse plot ..."), none,
-                                    QStringLiteral("Traverse plot..."), QStringLiteral("Plot Traverse Map"),
-                                    &TfrmMain::tbtViewPlotClick);
-    mnuProjectLinkExcel = AddCommand(
-        "mnuProjectLinkExcel", QStringLiteral("Send result to Microsoft Excel ..."), none, {},
-        QStringLiteral("เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล"),
-        &TfrmMain::tbtLinkExcelClick);
-    mnuSaveAsSpreadSheet = AddCommand("mnuSaveAsSpreadSheet", QStringLiteral("Save result to spreadsheet..."), none,
-                                      QStringLiteral("Save to Excel or Libreoffice Calc..."),
-                                      QStringLiteral("Export to Excel, LibreOffice Calc"),
-                                      &TfrmMain::mnuSaveAsSpreadSheetClick);
-    mnuHelpAbout = AddCommand("mnuHelpAbout", QStringLiteral("About ..."), none, {}, {}, &TfrmMain::mnuHelpAboutClick);
-    actPrintPreview = AddCommand("actPrintPreview", QStringLiteral("Print preview"), none, {},
-                                 QStringLiteral("ตรวจดูผลลัพธ์ก่อนจัดพิมพ์"), &TfrmMain::mnuFilePrintPreviewClick);
-    actPrinterSetup = AddCommand("actPrinterSetup", QStringLiteral("Printer setup"), none, {}, {},
-                                 &TfrmMain::mnuFilePrinterSetupClick);
-    actPrint = AddCommand("actPrint", QStringLiteral("Print"), none, {}, QStringLiteral("ตั้งค่าเครื่องพิมพ์"),
-                          &TfrmMain::tbtPrintClick);
+    // Each command with its menu caption, shortcut, tool tip (the commands with a tool button)
+    // and hint; a command without handler does nothing.
+    struct Command {
+        QAction *TfrmMain::*member;
+        const char *name;
+        const char *caption;
+        const char *shortcut;
+        const char *toolTip;
+        const char *hint;
+        void (TfrmMain::*handler)();
+    };
+    static const Command commands[] = {
+        {&TfrmMain::mnuFileNew, "mnuFileNew", "New", "Ctrl+N", "Create new traverse file", "New traverse file",
+         &TfrmMain::NewFile},
+        {&TfrmMain::mnuFileOpen, "mnuFileOpen", "Open...", "Ctrl+O", "Open traverse file ...",
+         "Open traverse file...", &TfrmMain::tbtMainOpenClick},
+        {&TfrmMain::mnuFileSave, "mnuFileSave", "Save", "Ctrl+S", "Save traverse file", "Save traverse file...",
+         &TfrmMain::tbtMainSaveClick},
+        {&TfrmMain::mnuFiveSaveAs, "mnuFiveSaveAs", "Save As...", "Ctrl+Alt+S", "", "", &TfrmMain::mnuFileSaveAsClick},
+        {&TfrmMain::mnuFileExit, "mnuFileExit", "E&xit", "", "", "", &TfrmMain::mnuFileExitClick},
+        {&TfrmMain::mnuEditCut, "mnuEditCut", "Cut", "Ctrl+X", "", "", nullptr},
+        {&TfrmMain::mnuEditCopy, "mnuEditCopy", "Copy", "Ctrl+C", "", "", nullptr},
+        {&TfrmMain::mnuEditPaste, "mnuEditPaste", "Paste", "Ctrl+V", "", "", nullptr},
+        {&TfrmMain::mnuProjectInfo, "mnuProjectInfo", "Project Information ...", "",
+         "Edit project information and traverse settings...",
+         "Edit Traverse Data: Project Name, Survey Date, Starting and Closing Stations", &TfrmMain::tbtMainInfoClick},
+        {&TfrmMain::mnuProjectUTM, "mnuProjectUTM", "UTM settings...", "", "UTM settings...", "Config UTM Projection",
+         &TfrmMain::tbtUTMClick},
+        {&TfrmMain::mnuProjectCalc, "mnuProjectCalc", "Compute ...", "", "Calculate traverse...",
+         "Calculate and Adjust Traverse Data (Note: Minimum of 5 stations required)", &TfrmMain::tbtMainCalcClick},
+        {&TfrmMain::mnuProjectProjectInfo, "mnuProjectProjectInfo", "Computation log ...", "",
+         "View result of traverse computation...", "Review Previous Traverse Calculation Records",
+         &TfrmMain::tbtMemoClick},
+        {&TfrmMain::mnuProjectCalcResult, "mnuProjectCalcResult", "Computation result ...", "",
+         "Check result and error...", "Verify calculation results against tolerance limits",
+         &TfrmMain::tbtSummaryClick},
+        {&TfrmMain::mnuProjectViewPlot, "mnuProjectViewPlot", "Traverse plot ...", "", "Traverse plot...",
+         "Plot Traverse Map", &TfrmMain::tbtViewPlotClick},
+        {&TfrmMain::mnuProjectLinkExcel, "mnuProjectLinkExcel", "Send result to Microsoft Excel ...", "", "",
+         "เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล", &TfrmMain::tbtLinkExcelClick},
+        {&TfrmMain::mnuSaveAsSpreadSheet, "mnuSaveAsSpreadSheet", "Save result to spreadsheet...", "",
+         "Save to Excel or Libreoffice Calc...", "Export to Excel, LibreOffice Calc",
+         &TfrmMain::mnuSaveAsSpreadSheetClick},
+        {&TfrmMain::mnuHelpAbout, "mnuHelpAbout", "About ...", "", "", "", &TfrmMain::mnuHelpAboutClick},
+        {&TfrmMain::actPrintPreview, "actPrintPreview", "Print preview", "", "", "ตรวจดูผลลัพธ์ก่อนจัดพิมพ์",
+         &TfrmMain::mnuFilePrintPreviewClick},
+        {&TfrmMain::actPrinterSetup, "actPrinterSetup", "Printer setup", "", "", "", &TfrmMain::mnuFilePrinterSetupClick},
+        {&TfrmMain::actPrint, "actPrint", "Print", "", "", "ตั้งค่าเครื่องพิมพ์", &TfrmMain::tbtPrintClick},
+    };
+    for (const Command &c : commands) {
+        auto *command = new QAction(QString::fromUtf8(c.caption), this);
+        command->setObjectName(QLatin1String(c.name));
+        command->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
+        if (*c.toolTip)
+            command->setToolTip(QString::fromUtf8(c.toolTip));
+        command->setStatusTip(QString::fromUtf8(c.hint));
+        if (const auto handler = c.handler)
+            connect(command, &QAction::triggered, this,
+                    [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); });
+        this->*c.member = command;
+    }
 }
 
 void TfrmMain::BuildMenu()

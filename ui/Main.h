@@ -231,10 +231,6 @@ private:
     void BuildToolBar();
     void BuildStatusBar();
     void BuildPages();
-    // A command's action: caption, shortcut, tool tip, status tip; handler runs guarded (none:
-    // the command does nothing).
-    QAction *AddCommand(const char *name, const QString &caption, const QKeySequence &key, const QString &toolTip,
-                        const QString &hint, void (TfrmMain::*handler)());
     // The tool button that shows a command's action with a tool-bar picture.
     QToolButton *AddToolButton(const char *name, QAction *command, int image);
     // Commands that are not in this build yet say so.
