@@ -1,4 +1,5 @@
 // Quandrelite: traverse computation and adjustment for surveyors.
+#include "platform/version.h"
 #include "ui/programbody.h"
 
 #include <QApplication>
@@ -9,7 +10,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationVersion(QStringLiteral(QUANDRELITE_VERSION));
+    QApplication::setApplicationVersion(ProgramFileVersion());
     int rc = 1;
     try {
         InitializeUnits();

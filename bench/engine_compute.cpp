@@ -76,7 +76,7 @@ void BM_ComputeLargestTraverse(benchmark::State &state)
         TComputation c;
         std::vector<std::string> log;
         c.OnLog = [&log](TComputation &, std::string &line) { log.push_back(line); };
-        c.OutputFormat = 1;
+        c.SetOutputFormat(TResultLayout::Full);
         c.OpenTraverse = 0;
         c.FileName = "large.trv";
         c.UTMSettings.OnUTM = true;
@@ -87,7 +87,7 @@ void BM_ComputeLargestTraverse(benchmark::State &state)
         c.InputList = &input;
         c.Compute();
         std::vector<std::string> simple;
-        c.OutputFormat = 0;
+        c.SetOutputFormat(TResultLayout::Simple);
         c.BuildOutput(simple, *c.CalcList);
         benchmark::DoNotOptimize(simple.data());
         logLines = log.size();
@@ -109,7 +109,7 @@ void BM_BuildOutputOneLayout(benchmark::State &state)
 {
     const TInputList input = BuildLargeTraverse(999);
     TComputation c;
-    c.OutputFormat = static_cast<int>(state.range(0));
+    c.SetOutputFormat(static_cast<TResultLayout>(state.range(0)));
     c.UTMSettings.OnUTM = true;
     c.UTMSettings.UseMeanElevation = true;
     c.UTMSettings.MeanElevation = 100;

@@ -135,20 +135,6 @@ TFileHeader MakeFileHeader()
     return h;
 }
 
-std::string ShortStringText(const TShortString128 &s)
-{
-    const std::size_t n = std::min<std::size_t>(s.Length, sizeof s.Chars);
-    return std::string(s.Chars, n);
-}
-
-void SetShortString(TShortString128 &s, std::string_view text)
-{
-    const std::size_t n = std::min(text.size(), sizeof s.Chars);
-    s.Length = static_cast<std::uint8_t>(n);
-    std::memcpy(s.Chars, text.data(), n);
-    std::memset(s.Chars + n, 0, sizeof s.Chars - n);
-}
-
 bool operator==(const TFileHeader &a, const TFileHeader &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool HasTraverseSignature(const TFileHeader &header)

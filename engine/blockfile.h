@@ -40,13 +40,9 @@
 #include <utility>
 #include <vector>
 
-#pragma pack(push, 1)
+using TShortString128 = TShortString<128>;
 
-// A length-prefixed byte string of at most 128 bytes in a 129-byte field.
-struct TShortString128 {
-    std::uint8_t Length;
-    char Chars[128];
-};
+#pragma pack(push, 1)
 
 struct TFileHeader {
     TShortString128 CompanyName;
@@ -71,11 +67,6 @@ static_assert(offsetof(TFileHeader, Comments) == 1161);
 
 // Every byte zero.
 TFileHeader MakeFileHeader();
-
-// The text of a header field (at most 128 bytes, whatever its length byte says).
-std::string ShortStringText(const TShortString128 &s);
-// Stores a text cut to 128 bytes, the rest of the field zero-filled.
-void SetShortString(TShortString128 &s, std::string_view text);
 
 bool operator==(const TFileHeader &a, const TFileHeader &b);
 

@@ -45,12 +45,6 @@ private:
 
 } // namespace
 
-std::string ShortStringText(const TShortString102 &s)
-{
-    const std::size_t n = std::min<std::size_t>(s.Length, sizeof s.Chars);
-    return std::string(s.Chars, n);
-}
-
 TLegacyProjectBlock DecodeLegacyProjectBlock(std::string_view bytes)
 {
     TLegacyProjectBlock b;

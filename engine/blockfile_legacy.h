@@ -18,13 +18,9 @@
 #include <string>
 #include <string_view>
 
-#pragma pack(push, 1)
+using TShortString102 = TShortString<102>;
 
-// A length-prefixed byte string of at most 102 bytes in a 103-byte field.
-struct TShortString102 {
-    std::uint8_t Length;
-    char Chars[102];
-};
+#pragma pack(push, 1)
 
 struct TLegacyProjectBlock {
     TShortString128 ProjectName;
@@ -68,8 +64,6 @@ static_assert(offsetof(TLegacySettings, MeanElevation) == 8);
 
 inline constexpr std::size_t LegacyProjectBlockOffset = 1290;
 inline constexpr std::size_t LegacySettingsOffset = 2586;
-
-std::string ShortStringText(const TShortString102 &s);
 
 // Reads the byte images of the two blocks (exactly their size in bytes; little-endian; any
 // non-zero Boolean byte reads as True).

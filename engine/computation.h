@@ -1,12 +1,13 @@
 // Traverse computation: angular adjustment, reduction to the UTM grid, latitudes and
 // departures, compass-rule adjustment, result lines and summary.
 //
-// Usage: set OnLog, OutputFormat, OpenTraverse, FileName, the three records and InputList,
+// Usage: set OnLog, the layout (SetOutputFormat), OpenTraverse, FileName, the three records and InputList,
 // call Compute() once, then read OutputLines, CalcList and Summary. BuildOutput may be
 // called again later to write the lines in the other layout.
 #pragma once
 
 #include "engine/datamanager.h"
+#include "engine/resultlayout.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,8 +39,9 @@ public:
     TComputation &operator=(const TComputation &) = delete;
 
     TLogEvent OnLog;
-    // 1 = full layout (16 fields); any other value = simple layout (13 fields).
-    std::int32_t OutputFormat = 0;
+    // The layout of the result lines (simple at first).
+    TResultLayout OutputFormat() const { return FOutputFormat; }
+    void SetOutputFormat(TResultLayout layout) { FOutputFormat = layout; }
     // The list to compute; set by the caller, never changed or freed here.
     const TInputList *InputList = nullptr;
     // The computed list; created by PrepareData, owned.
@@ -99,12 +101,18 @@ public:
     void CheckLoopTraverse();
     void SetControlLegGridDistances();
 
-    // Appends one result line per item of the list, in the layout OutputFormat chooses.
+    // Appends one result line per item of the list, in the layout OutputFormat() gives.
     void BuildOutput(std::vector<std::string> &lines, const TCalcList &list);
+    // The computed list's result lines in the given layout, whatever layout is selected
+    // (the export and the printed report always take the simple one). Logs nothing; empty
+    // before a computation.
+    std::vector<std::string> ResultLinesIn(TResultLayout layout);
     void FillSummary();
 
 private:
+    TResultLayout FOutputFormat = TResultLayout::Simple;
     void Log(std::string line);
+    void WriteLines(std::vector<std::string> &lines, const TCalcList &list, TResultLayout layout);
     // Sum of the distances the compass rule spreads the misclosure over.
     double ClosureDistance() const;
     // Set by ComputeLatDep when the carried coordinates leave the range the computation

@@ -5,50 +5,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace {
-
-// Field positions of the full layout (0-based).
-enum Field {
-    fName,
-    fObservedAngle,
-    fAngleCorrection,
-    fAdjustedAngle,
-    fUnadjustedAzimuth,
-    fAdjustedAzimuth,
-    fHorizontalDistance,
-    fGridDistance,
-    fLatitude,
-    fDeparture,
-    fUnadjustedNorthing,
-    fUnadjustedEasting,
-    fLatitudeCorrection,
-    fDepartureCorrection,
-    fAdjustedNorthing,
-    fAdjustedEasting,
-};
-
-constexpr Field FullLayout[] = {fName,
-                                fObservedAngle,
-                                fAngleCorrection,
-                                fAdjustedAngle,
-                                fUnadjustedAzimuth,
-                                fAdjustedAzimuth,
-                                fHorizontalDistance,
-                                fGridDistance,
-                                fLatitude,
-                                fDeparture,
-                                fUnadjustedNorthing,
-                                fUnadjustedEasting,
-                                fLatitudeCorrection,
-                                fDepartureCorrection,
-                                fAdjustedNorthing,
-                                fAdjustedEasting};
-constexpr Field SimpleLayout[] = {fName,         fObservedAngle,      fAngleCorrection,    fAdjustedAngle,
-                                  fAdjustedAzimuth, fHorizontalDistance, fGridDistance,     fLatitude,
-                                  fDeparture,    fLatitudeCorrection, fDepartureCorrection, fAdjustedNorthing,
-                                  fAdjustedEasting};
 
 // Writes result lines into a scratch buffer with room for any line, then hands each out as
 // a string of its own.
@@ -58,64 +18,79 @@ struct LineWriter {
     char Stack[8192];
     std::vector<char> Heap;
 
-    static char *Number(char *p, double value, int decimals) { return FormatFixedTo(p, value, decimals); }
-
-    // Writes the field's text when its condition holds; returns the end of what it wrote.
-    char *Station(char *p, const TCalcStation &st, Field f) const
+    // The number a field shows on a station line; false when its condition fails or the field
+    // is not a station's.
+    bool StationValue(const TCalcStation &st, TResultField f, double &value) const
     {
+        using enum TResultField;
         switch (f) {
-        case fName:
-            std::memcpy(p, st.Name.data(), st.Name.size());
-            return p + st.Name.size();
-        case fObservedAngle:
-            return st.HasAngle ? Number(p, st.HorizontalAngle, 5) : p;
-        case fAngleCorrection:
-            return st.HasAngle && Closed ? Number(p, st.AngleCorrection * 3600.0, 5) : p;
-        case fAdjustedAngle:
-            return st.HasAngle ? Number(p, st.AdjustedAngle, 5) : p;
-        case fUnadjustedNorthing:
-        case fUnadjustedEasting:
-            if (!st.CoordinatesValid || (st.HasCoordinates && !st.IsHorizontalControl))
-                return p;
-            return Number(p, f == fUnadjustedNorthing ? st.UnadjustedNorthing : st.UnadjustedEasting, 8);
-        case fAdjustedNorthing:
-            return st.CoordinatesValid ? Number(p, st.AdjustedNorthing, 8) : p;
-        case fAdjustedEasting:
-            return st.CoordinatesValid ? Number(p, st.AdjustedEasting, 8) : p;
+        case ObservedAngle:
+        case AdjustedAngle:
+            value = f == ObservedAngle ? st.HorizontalAngle : st.AdjustedAngle;
+            return st.HasAngle;
+        case AngleCorrection:
+            value = st.AngleCorrection * 3600.0;
+            return st.HasAngle && Closed;
+        case UnadjustedNorthing:
+        case UnadjustedEasting:
+            value = f == UnadjustedNorthing ? st.UnadjustedNorthing : st.UnadjustedEasting;
+            return st.CoordinatesValid && (!st.HasCoordinates || st.IsHorizontalControl);
+        case AdjustedNorthing:
+        case AdjustedEasting:
+            value = f == AdjustedNorthing ? st.AdjustedNorthing : st.AdjustedEasting;
+            return st.CoordinatesValid;
         default:
-            return p;
+            return false;
         }
     }
 
-    char *Leg(char *p, const TCalcLink &leg, Field f) const
+    // The same for a leg line.
+    bool LegValue(const TCalcLink &leg, TResultField f, double &value) const
     {
+        using enum TResultField;
         switch (f) {
-        case fUnadjustedAzimuth:
-            return leg.ShowAzimuth ? Number(p, leg.UnadjustedAzimuth, 5) : p;
-        case fAdjustedAzimuth:
-            return leg.ShowAzimuth ? Number(p, leg.AdjustedAzimuth, 5) : p;
-        case fHorizontalDistance:
-            return leg.ShowDistance && leg.HorizontalDistance != 0 ? Number(p, leg.HorizontalDistance, 3) : p;
-        case fGridDistance:
-            return leg.ShowDistance && OnUTM && leg.DistanceMeasured ? Number(p, leg.GridDistance, 8) : p;
-        case fLatitude:
-            return leg.ShowLatDep ? Number(p, leg.Latitude, 8) : p;
-        case fDeparture:
-            return leg.ShowLatDep ? Number(p, leg.Departure, 8) : p;
-        case fLatitudeCorrection:
-            return leg.ShowLatDep && Closed ? Number(p, leg.LatitudeCorrection, 8) : p;
-        case fDepartureCorrection:
-            return leg.ShowLatDep && Closed ? Number(p, leg.DepartureCorrection, 8) : p;
+        case UnadjustedAzimuth:
+        case AdjustedAzimuth:
+            value = f == UnadjustedAzimuth ? leg.UnadjustedAzimuth : leg.AdjustedAzimuth;
+            return leg.ShowAzimuth;
+        case HorizontalDistance:
+            value = leg.HorizontalDistance;
+            return leg.ShowDistance && leg.HorizontalDistance != 0;
+        case GridDistance:
+            value = leg.GridDistance;
+            return leg.ShowDistance && OnUTM && leg.DistanceMeasured;
+        case Latitude:
+        case Departure:
+            value = f == Latitude ? leg.Latitude : leg.Departure;
+            return leg.ShowLatDep;
+        case LatitudeCorrection:
+        case DepartureCorrection:
+            value = f == LatitudeCorrection ? leg.LatitudeCorrection : leg.DepartureCorrection;
+            return leg.ShowLatDep && Closed;
         default:
-            return p;
+            return false;
         }
+    }
+
+    // Writes the field's text when its condition holds; returns the end of what it wrote.
+    char *Field(char *p, const TCalcStation *st, const TCalcLink *leg, const TResultColumn &column) const
+    {
+        if (column.Field == TResultField::StationName) {
+            if (st == nullptr)
+                return p;
+            std::memcpy(p, st->Name.data(), st->Name.size());
+            return p + st->Name.size();
+        }
+        double value = 0;
+        const bool shown = st != nullptr ? StationValue(*st, column.Field, value)
+                                         : leg != nullptr && LegValue(*leg, column.Field, value);
+        return shown ? FormatFixedTo(p, value, column.Decimals) : p;
     }
 
     // Each field is followed by a TAB; a line whose last field is empty ends with one TAB more.
-    template <std::size_t N>
-    std::string Line(const TCalcStation *st, const TCalcLink *leg, const Field (&layout)[N])
+    std::string Line(const TCalcStation *st, const TCalcLink *leg, std::span<const TResultColumn> columns)
     {
-        const std::size_t room = (st != nullptr ? st->Name.size() : 0) + N * (FixedTextRoom + 1) + 2;
+        const std::size_t room = (st != nullptr ? st->Name.size() : 0) + columns.size() * (FixedTextRoom + 1) + 2;
         char *begin = Stack;
         if (room > sizeof Stack) { // only for a very long station name
             if (Heap.size() < room)
@@ -124,8 +99,8 @@ struct LineWriter {
         }
         char *p = begin;
         bool lastWritten = false;
-        for (Field f : layout) {
-            char *end = st != nullptr ? Station(p, *st, f) : (leg != nullptr ? Leg(p, *leg, f) : p);
+        for (const TResultColumn &column : columns) {
+            char *end = Field(p, st, leg, column);
             lastWritten = end != p;
             p = end;
             *p++ = '\t';
@@ -141,10 +116,25 @@ struct LineWriter {
 void TComputation::BuildOutput(std::vector<std::string> &lines, const TCalcList &list)
 {
     Log("Building output...");
+    WriteLines(lines, list, FOutputFormat);
+    Log("  Success...");
+    Log(" ");
+}
+
+std::vector<std::string> TComputation::ResultLinesIn(TResultLayout layout)
+{
+    std::vector<std::string> lines;
+    if (CalcList)
+        WriteLines(lines, *CalcList, layout);
+    return lines;
+}
+
+void TComputation::WriteLines(std::vector<std::string> &lines, const TCalcList &list, TResultLayout layout)
+{
     LineWriter writer;
     writer.Closed = OpenTraverse == 0;
     writer.OnUTM = UTMSettings.OnUTM;
-    const bool full = OutputFormat == 1;
+    const std::span<const TResultColumn> columns = ResultLayoutOf(layout).Columns;
     // The computed list's items are known by index; any other list is asked item by item.
     const bool own = &list == CalcList.get() && static_cast<int>(FStations.size()) == list.Count();
     lines.reserve(lines.size() + static_cast<std::size_t>(list.Count()));
@@ -160,10 +150,8 @@ void TComputation::BuildOutput(std::vector<std::string> &lines, const TCalcList 
             if (st == nullptr)
                 leg = dynamic_cast<const TCalcLink *>(item);
         }
-        lines.push_back(full ? writer.Line(st, leg, FullLayout) : writer.Line(st, leg, SimpleLayout));
+        lines.push_back(writer.Line(st, leg, columns));
     }
-    Log("  Success...");
-    Log(" ");
 }
 
 void TComputation::FillSummary()

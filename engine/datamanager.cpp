@@ -44,20 +44,6 @@ void SetFixedText(char16_t *units, std::size_t capacity, std::u16string_view tex
     std::fill(units + n, units + capacity, char16_t(0));
 }
 
-std::string ShortStringText(const TShortString254 &s)
-{
-    const std::size_t n = std::min<std::size_t>(s.Length, sizeof s.Chars);
-    return std::string(s.Chars, n);
-}
-
-void SetShortString(TShortString254 &s, std::string_view text)
-{
-    const std::size_t n = std::min(text.size(), sizeof s.Chars);
-    s.Length = static_cast<std::uint8_t>(n);
-    std::memcpy(s.Chars, text.data(), n);
-    std::memset(s.Chars + n, 0, sizeof s.Chars - n);
-}
-
 bool operator==(const TProjectInfo &a, const TProjectInfo &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool operator==(const TUTMSettings &a, const TUTMSettings &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool operator==(const TDatumInfo &a, const TDatumInfo &b) { return std::memcmp(&a, &b, sizeof a) == 0; }

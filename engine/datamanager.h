@@ -1,6 +1,7 @@
 // Traverse data model: the shared records, stations, legs and their owning lists.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,11 +36,12 @@ struct TUTMSettings {
     double ReservedValue;
 };
 
-// A length-prefixed byte string of at most 254 bytes in a 255-byte field.
-struct TShortString254 {
+// A length-prefixed byte string of at most N bytes in an (N + 1)-byte field.
+template <std::size_t N> struct TShortString {
     std::uint8_t Length;
-    char Chars[254];
+    char Chars[N];
 };
+using TShortString254 = TShortString<254>;
 
 struct TDatumInfo {
     std::int32_t DatumIndex;
@@ -54,6 +56,7 @@ struct TDatumInfo {
 
 static_assert(sizeof(TProjectInfo) == 8449, "TProjectInfo must be 8449 bytes");
 static_assert(sizeof(TUTMSettings) == 26, "TUTMSettings must be 26 bytes");
+static_assert(sizeof(TShortString254) == 255);
 static_assert(sizeof(TDatumInfo) == 534, "TDatumInfo must be 534 bytes");
 static_assert(offsetof(TProjectInfo, ReservedText) == 4352);
 static_assert(offsetof(TProjectInfo, SignSeparator) == 8448);
@@ -73,8 +76,19 @@ template <std::size_t N> std::u16string FixedText(const char16_t (&units)[N]) { 
 void SetFixedText(char16_t *units, std::size_t capacity, std::u16string_view text);
 template <std::size_t N> void SetFixedText(char16_t (&units)[N], std::u16string_view text) { SetFixedText(units, N, text); }
 
-std::string ShortStringText(const TShortString254 &s);
-void SetShortString(TShortString254 &s, std::string_view text);
+// The text of a short string: at most N bytes, whatever its length byte says.
+template <std::size_t N> std::string ShortStringText(const TShortString<N> &s)
+{
+    return std::string(s.Chars, s.Length < N ? s.Length : N);
+}
+// Stores a text cut to N bytes, the rest of the field zero-filled.
+template <std::size_t N> void SetShortString(TShortString<N> &s, std::string_view text)
+{
+    const std::size_t n = text.size() < N ? text.size() : N;
+    s.Length = static_cast<std::uint8_t>(n);
+    text.copy(s.Chars, n);
+    std::fill(s.Chars + n, s.Chars + N, '\0');
+}
 
 bool operator==(const TProjectInfo &a, const TProjectInfo &b);
 bool operator==(const TUTMSettings &a, const TUTMSettings &b);

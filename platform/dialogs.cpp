@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QRegularExpression>
 
+#include <exception>
+
 QList<FileFilter> ParseFileFilters(const QString &pipeList)
 {
     QList<FileFilter> out;
@@ -111,6 +113,25 @@ QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon ic
 void ShowMessage(QWidget *parent, const QString &text)
 {
     ShowMessageBox(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool Guarded(QWidget *parent, const std::function<void()> &operation)
+{
+    QString message;
+    try {
+        operation();
+        return true;
+    } catch (const std::exception &e) {
+        message = QStringLiteral("The command stopped because of an error: ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("The command stopped because of an unexpected error.");
+    }
+    try {
+        ShowMessageBox(parent, QMessageBox::Critical, message, QMessageBox::Ok, QMessageBox::Ok);
+    } catch (...) {
+        // Not even the message box could be shown: there is nothing left to tell the user with.
+    }
+    return false;
 }
 
 ScriptedPrompter::ScriptedPrompter() : FPrevious(g_prompter)

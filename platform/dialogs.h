@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // One entry of a file dialog's type list.
@@ -59,6 +61,11 @@ QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon ic
                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 // An information box with an OK button.
 void ShowMessage(QWidget *parent, const QString &text);
+
+// Runs an operation of the user interface (a command, an event handler); an error that reaches
+// this point is shown in an error box over parent instead of leaving the handler, as nothing may
+// be thrown back into Qt's event loop. True when the operation ran to its end.
+bool Guarded(QWidget *parent, const std::function<void()> &operation);
 
 // A prompter that answers from lists given beforehand and records every question.
 // An unanswered message box counts as closed (NoButton); an unanswered file dialog as cancelled.

@@ -1,13 +1,14 @@
 #include "ui/Main.h"
 
 #include "platform/screenscale.h"
-#include "output/printoutspreadsheet.h"
+#include "sheet/io/registry.h"
+#include "ui/printoutspreadsheet.h"
 #include "ui/TravGrid.h"
 #include "ui/logwindow.h"
 #include "ui/progressbar3d.h"
 
 #include <QAction>
-#include <QActionGroup>
+#include <QActionEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,6 +21,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -112,12 +114,15 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     SaveDialog.title = QStringLiteral("Save Traverse result file as");
     SaveDialog.defaultSuffix = QStringLiteral(".xlsx");
     SaveDialog.confirmOverwrite = true;
-    SaveDialog.filters = ParseFileFilters(QStringLiteral(
-        "Excel XML spreadsheet (*.xlsx)|*.xlsx|Excel 97-2003 spreadsheets (*.xls)|*.xls|"
-        "Excel 5 spreadsheet (*.xls)|*.xls|Excel 2.1 spreadsheets (*.xls)|*.xls|"
-        "LibreOffice/OpenOffice spreadsheet (*.ods)|*.ods|Comma-delimited files (*.csv)|*.csv|"
-        "WikiTable (WikiMedia-Format, *.wikitable_wikimedia)|*.wikitable_wikimedia"));
+    // One filter per spreadsheet writer, in the registry's order: the chosen filter's index
+    // picks the writer.
+    const sheet::io::WriterRegistry &writers = sheet::io::WriterRegistry::Default();
+    for (int i = 0; i < writers.Count(); ++i) {
+        const QString pattern = QStringLiteral("*.") + QString::fromStdString(writers.At(i)->DefaultExtension());
+        SaveDialog.filters << FileFilter{QString::fromStdString(writers.At(i)->FilterText()), {pattern}};
+    }
 
+    BuildCommands();
     BuildMenu();
     BuildToolBar();
     BuildPages();
@@ -139,99 +144,162 @@ TfrmMain::~TfrmMain()
 {
     // The log window is a window of its own: it goes with the main window.
     LogBox.reset();
-    LogLines.reset();
     delete StatusProgress;
     delete Progress3D;
+}
+
+// A tool button that shows its command's action with a picture of its own (the menus show no
+// pictures) and, for the commands on a result, waits for a computation: closed, it stays
+// disabled whatever its action says, while the action's menu item stays enabled.
+class TCommandButton : public QToolButton {
+public:
+    TCommandButton(QAction *command, QWidget *parent) : QToolButton(parent) { setDefaultAction(command); }
+
+    void SetPicture(const QIcon &picture)
+    {
+        FPicture = picture;
+        Follow();
+    }
+    void SetOpen(bool open)
+    {
+        FOpen = open;
+        Follow();
+    }
+
+protected:
+    void actionEvent(QActionEvent *event) override
+    {
+        // The button takes the action's state on every change of the action; its picture and
+        // its gate hold.
+        QToolButton::actionEvent(event);
+        Follow();
+    }
+
+private:
+    void Follow()
+    {
+        setIcon(FPicture);
+        setEnabled(FOpen && (!defaultAction() || defaultAction()->isEnabled()));
+    }
+
+    QIcon FPicture;
+    bool FOpen = true;
+};
+
+void TfrmMain::BuildCommands()
+{
+    // Each command with its menu caption, shortcut, tool tip (the commands with a tool button)
+    // and hint; a command without handler does nothing.
+    struct Command {
+        QAction *TfrmMain::*member;
+        const char *name;
+        const char *caption;
+        const char *shortcut;
+        const char *toolTip;
+        const char *hint;
+        void (TfrmMain::*handler)();
+    };
+    static const Command commands[] = {
+        {&TfrmMain::mnuFileNew, "mnuFileNew", "New", "Ctrl+N", "Create new traverse file", "New traverse file",
+         &TfrmMain::NewFile},
+        {&TfrmMain::mnuFileOpen, "mnuFileOpen", "Open...", "Ctrl+O", "Open traverse file ...",
+         "Open traverse file...", &TfrmMain::tbtMainOpenClick},
+        {&TfrmMain::mnuFileSave, "mnuFileSave", "Save", "Ctrl+S", "Save traverse file", "Save traverse file...",
+         &TfrmMain::tbtMainSaveClick},
+        {&TfrmMain::mnuFiveSaveAs, "mnuFiveSaveAs", "Save As...", "Ctrl+Alt+S", "", "", &TfrmMain::mnuFileSaveAsClick},
+        {&TfrmMain::mnuFileExit, "mnuFileExit", "E&xit", "", "", "", &TfrmMain::mnuFileExitClick},
+        {&TfrmMain::mnuEditCut, "mnuEditCut", "Cut", "Ctrl+X", "", "", nullptr},
+        {&TfrmMain::mnuEditCopy, "mnuEditCopy", "Copy", "Ctrl+C", "", "", nullptr},
+        {&TfrmMain::mnuEditPaste, "mnuEditPaste", "Paste", "Ctrl+V", "", "", nullptr},
+        {&TfrmMain::mnuProjectInfo, "mnuProjectInfo", "Project Information ...", "",
+         "Edit project information and traverse settings...",
+         "Edit Traverse Data: Project Name, Survey Date, Starting and Closing Stations", &TfrmMain::tbtMainInfoClick},
+        {&TfrmMain::mnuProjectUTM, "mnuProjectUTM", "UTM settings...", "", "UTM settings...", "Config UTM Projection",
+         &TfrmMain::tbtUTMClick},
+        {&TfrmMain::mnuProjectCalc, "mnuProjectCalc", "Compute ...", "", "Calculate traverse...",
+         "Calculate and Adjust Traverse Data (Note: Minimum of 5 stations required)", &TfrmMain::tbtMainCalcClick},
+        {&TfrmMain::mnuProjectProjectInfo, "mnuProjectProjectInfo", "Computation log ...", "",
+         "View result of traverse computation...", "Review Previous Traverse Calculation Records",
+         &TfrmMain::tbtMemoClick},
+        {&TfrmMain::mnuProjectCalcResult, "mnuProjectCalcResult", "Computation result ...", "",
+         "Check result and error...", "Verify calculation results against tolerance limits",
+         &TfrmMain::tbtSummaryClick},
+        {&TfrmMain::mnuProjectViewPlot, "mnuProjectViewPlot", "Traverse plot ...", "", "Traverse plot...",
+         "Plot Traverse Map", &TfrmMain::tbtViewPlotClick},
+        {&TfrmMain::mnuProjectLinkExcel, "mnuProjectLinkExcel", "Send result to Microsoft Excel ...", "", "",
+         "เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล", &TfrmMain::tbtLinkExcelClick},
+        {&TfrmMain::mnuSaveAsSpreadSheet, "mnuSaveAsSpreadSheet", "Save result to spreadsheet...", "",
+         "Save to Excel or Libreoffice Calc...", "Export to Excel, LibreOffice Calc",
+         &TfrmMain::mnuSaveAsSpreadSheetClick},
+        {&TfrmMain::mnuHelpAbout, "mnuHelpAbout", "About ...", "", "", "", &TfrmMain::mnuHelpAboutClick},
+        {&TfrmMain::actPrintPreview, "actPrintPreview", "Print preview", "", "", "ตรวจดูผลลัพธ์ก่อนจัดพิมพ์",
+         &TfrmMain::mnuFilePrintPreviewClick},
+        {&TfrmMain::actPrinterSetup, "actPrinterSetup", "Printer setup", "", "", "", &TfrmMain::mnuFilePrinterSetupClick},
+        {&TfrmMain::actPrint, "actPrint", "Print", "", "", "ตั้งค่าเครื่องพิมพ์", &TfrmMain::tbtPrintClick},
+    };
+    for (const Command &c : commands) {
+        auto *command = new QAction(QString::fromUtf8(c.caption), this);
+        command->setObjectName(QLatin1String(c.name));
+        command->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
+        if (*c.toolTip)
+            command->setToolTip(QString::fromUtf8(c.toolTip));
+        command->setStatusTip(QString::fromUtf8(c.hint));
+        if (const auto handler = c.handler)
+            connect(command, &QAction::triggered, this,
+                    [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); });
+        this->*c.member = command;
+    }
 }
 
 void TfrmMain::BuildMenu()
 {
     mnuMain = menuBar();
     mnuMain->setObjectName(QStringLiteral("mnuMain"));
-
-    auto add = [this](QMenu *menu, const char *name, const QString &caption, const QKeySequence &key,
-                      void (TfrmMain::*handler)()) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        if (handler)
-            connect(a, &QAction::triggered, this, handler);
-        return a;
+    auto menu = [this](const char *name, const QString &caption) {
+        QMenu *m = mnuMain->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        return m;
     };
-    auto separator = [](QMenu *menu, const char *name) {
-        QAction *a = menu->addSeparator();
+    auto separator = [](QMenu *m, const char *name) {
+        QAction *a = m->addSeparator();
         a->setObjectName(QLatin1String(name));
         return a;
     };
 
-    mnuFile = mnuMain->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    connect(mnuFile, &QMenu::aboutToShow, this, &TfrmMain::mnuFileClick);
-    mnuFileNew = add(mnuFile, "mnuFileNew", QStringLiteral("New"), QKeySequence(QStringLiteral("Ctrl+N")),
-                     &TfrmMain::mnuFileNewClick);
-    mnuFileOpen = add(mnuFile, "mnuFileOpen", QStringLiteral("Open..."), QKeySequence(QStringLiteral("Ctrl+O")),
-                      &TfrmMain::mnuFileOpenClick);
+    mnuFile = menu("mnuFile", QStringLiteral("&File"));
+    mnuFile->addActions({mnuFileNew, mnuFileOpen});
     MenuItem1 = separator(mnuFile, "MenuItem1");
-    mnuFileSave = add(mnuFile, "mnuFileSave", QStringLiteral("Save"), QKeySequence(QStringLiteral("Ctrl+S")),
-                      &TfrmMain::mnuFileSaveClick);
-    mnuFiveSaveAs = add(mnuFile, "mnuFiveSaveAs", QStringLiteral("Save As..."),
-                        QKeySequence(QStringLiteral("Ctrl+Alt+S")), &TfrmMain::mnuFileSaveAsClick);
+    mnuFile->addActions({mnuFileSave, mnuFiveSaveAs});
     MenuItem2 = separator(mnuFile, "MenuItem2");
     mnuFileRecent = mnuFile->addMenu(QStringLiteral("Recent"));
     mnuFileRecent->setObjectName(QStringLiteral("mnuFileRecent"));
     MenuItem3 = separator(mnuFile, "MenuItem3");
-    mnuFileExit = add(mnuFile, "mnuFileExit", QStringLiteral("E&xit"), QKeySequence(), &TfrmMain::mnuFileExitClick);
+    mnuFile->addAction(mnuFileExit);
 
-    mnuEdit = mnuMain->addMenu(QStringLiteral("&Edit"));
-    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    mnuEditCut = add(mnuEdit, "mnuEditCut", QStringLiteral("Cut"), QKeySequence(QStringLiteral("Ctrl+X")),
-                     &TfrmMain::mnuEditCutClick);
-    mnuEditCopy = add(mnuEdit, "mnuEditCopy", QStringLiteral("Copy"), QKeySequence(QStringLiteral("Ctrl+C")),
-                      &TfrmMain::mnuEditCopyClick);
-    mnuEditPaste = add(mnuEdit, "mnuEditPaste", QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V")),
-                       &TfrmMain::mnuEditPasteClick);
+    mnuEdit = menu("mnuEdit", QStringLiteral("&Edit"));
+    mnuEdit->addActions({mnuEditCut, mnuEditCopy, mnuEditPaste});
 
-    mnuProject = mnuMain->addMenu(QStringLiteral("&Traverse"));
-    mnuProject->setObjectName(QStringLiteral("mnuProject"));
-    mnuProjectInfo = add(mnuProject, "mnuProjectInfo", QStringLiteral("Project Information ..."), QKeySequence(),
-                         &TfrmMain::mnuProjectInfoClick);
-    mnuProjectUTM = add(mnuProject, "mnuProjectUTM", QStringLiteral("UTM settings..."), QKeySequence(),
-                        &TfrmMain::mnuProjectUTMClick);
+    mnuProject = menu("mnuProject", QStringLiteral("&Traverse"));
+    mnuProject->addActions({mnuProjectInfo, mnuProjectUTM});
     N6 = separator(mnuProject, "N6");
-    mnuProjectCalc = add(mnuProject, "mnuProjectCalc", QStringLiteral("Compute ..."), QKeySequence(),
-                         &TfrmMain::mnuProjectCalcClick);
-    mnuProjectProjectInfo = add(mnuProject, "mnuProjectProjectInfo", QStringLiteral("Computation log ..."),
-                                QKeySequence(), &TfrmMain::mnuProjectProjectInfoClick);
-    mnuProjectCalcResult = add(mnuProject, "mnuProjectCalcResult", QStringLiteral("Computation result ..."),
-                               QKeySequence(), &TfrmMain::mnuProjectCalcResultClick);
+    mnuProject->addActions({mnuProjectCalc, mnuProjectProjectInfo, mnuProjectCalcResult});
     N8 = separator(mnuProject, "N8");
-    mnuProjectViewPlot = add(mnuProject, "mnuProjectViewPlot", QStringLiteral("Traverse plot ..."), QKeySequence(),
-                             &TfrmMain::mnuProjectViewPlotClick);
+    mnuProject->addAction(mnuProjectViewPlot);
     N9 = separator(mnuProject, "N9");
-    mnuProjectLinkExcel = add(mnuProject, "mnuProjectLinkExcel", QStringLiteral("Send result to Microsoft Excel ..."),
-                              QKeySequence(), &TfrmMain::mnuProjectLinkExcelClick);
-    mnuSaveAsSpreadSheet = add(mnuProject, "mnuSaveAsSpreadSheet", QStringLiteral("Save result to spreadsheet..."),
-                               QKeySequence(), &TfrmMain::mnuSaveAsSpreadSheetClick);
+    mnuProject->addActions({mnuProjectLinkExcel, mnuSaveAsSpreadSheet});
 
-    mnuHelp = mnuMain->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpAbout = add(mnuHelp, "mnuHelpAbout", QStringLiteral("About ..."), QKeySequence(),
-                       &TfrmMain::mnuHelpAboutClick);
+    mnuHelp = menu("mnuHelp", QStringLiteral("&Help"));
+    mnuHelp->addAction(mnuHelpAbout);
 }
 
-QToolButton *TfrmMain::AddToolButton(int image, const QString &hint, void (TfrmMain::*click)(),
-                                     void (TfrmMain::*hover)())
+QToolButton *TfrmMain::AddToolButton(const char *name, QAction *command, int image)
 {
-    auto *button = new QToolButton(tlbMain);
+    auto *button = new TCommandButton(command, tlbMain);
+    button->setObjectName(QLatin1String(name));
     button->setProperty("imageIndex", image);
-    button->setToolTip(hint);
     button->setAutoRaise(true);
-    button->setMouseTracking(true);
-    connect(button, &QToolButton::clicked, this, click);
-    button->installEventFilter(this);
-    FHoverHandlers.insert(button, hover);
-    FToolBarItems << tlbMain->addWidget(button);
+    tlbMain->addWidget(button);
+    FButtons << button;
     return button;
 }
 
@@ -246,41 +314,27 @@ void TfrmMain::BuildToolBar()
     auto separator = [this](const char *name) {
         QAction *a = tlbMain->addSeparator();
         a->setObjectName(QLatin1String(name));
-        FToolBarItems << a;
         return a;
     };
 
-    tbtMainNew = AddToolButton(tiNew, QStringLiteral("Create new traverse file"), &TfrmMain::tbtMainNewClick,
-                               &TfrmMain::tbtMainNewMouseMove);
-    tbtMainOpen = AddToolButton(tiOpen, QStringLiteral("Open traverse file ..."), &TfrmMain::tbtMainOpenClick,
-                                &TfrmMain::tbtMainOpenMouseMove);
-    tbtMainSave = AddToolButton(tiSave, QStringLiteral("Save traverse file"), &TfrmMain::tbtMainSaveClick,
-                                &TfrmMain::tbtMainSaveMouseMove);
+    tbtMainNew = AddToolButton("tbtMainNew", mnuFileNew, tiNew);
+    tbtMainOpen = AddToolButton("tbtMainOpen", mnuFileOpen, tiOpen);
+    tbtMainSave = AddToolButton("tbtMainSave", mnuFileSave, tiSave);
     ToolButton1 = separator("ToolButton1");
-    tbtMainInfo = AddToolButton(tiProjectInfo, QStringLiteral("Edit project information and traverse settings..."),
-                                &TfrmMain::tbtMainInfoClick, &TfrmMain::tbtMainInfoMouseMove);
+    tbtMainInfo = AddToolButton("tbtMainInfo", mnuProjectInfo, tiProjectInfo);
     ToolButton2 = separator("ToolButton2");
-    tbtUTM = AddToolButton(tiUTMSettings, QStringLiteral("UTM settings..."), &TfrmMain::tbtUTMClick,
-                           &TfrmMain::tbtUTMMouseMove);
-    tbtMainCalc = AddToolButton(tiCompute, QStringLiteral("Calculate traverse..."), &TfrmMain::tbtMainCalcClick,
-                                &TfrmMain::tbtMainCalcMouseMove);
-    tbtMemo = AddToolButton(tiComputationLog, QStringLiteral("View result of traverse computation..."),
-                            &TfrmMain::tbtMemoClick, &TfrmMain::tbtMemoMouseMove);
-    tbtSummary = AddToolButton(tiComputationResult, QStringLiteral("Check result and error..."),
-                               &TfrmMain::tbtSummaryClick, &TfrmMain::tbtSummaryMouseMove);
-    tbtViewPlot = AddToolButton(tiTraversePlot, QStringLiteral("Traverse plot..."), &TfrmMain::tbtViewPlotClick,
-                                &TfrmMain::tbtViewPlotMouseMove);
+    tbtUTM = AddToolButton("tbtUTM", mnuProjectUTM, tiUTMSettings);
+    tbtMainCalc = AddToolButton("tbtMainCalc", mnuProjectCalc, tiCompute);
+    tbtMemo = AddToolButton("tbtMemo", mnuProjectProjectInfo, tiComputationLog);
+    tbtSummary = AddToolButton("tbtSummary", mnuProjectCalcResult, tiComputationResult);
+    tbtViewPlot = AddToolButton("tbtViewPlot", mnuProjectViewPlot, tiTraversePlot);
     ToolButton4 = separator("ToolButton4");
     ToolButton6 = separator("ToolButton6");
-    tbtSavespreadsheet = AddToolButton(tiSaveSpreadsheet, QStringLiteral("Save to Excel or Libreoffice Calc..."),
-                                       &TfrmMain::tbtSavespreadsheetClick, &TfrmMain::tbtSavespreadsheetMouseMove);
+    tbtSavespreadsheet = AddToolButton("tbtSavespreadsheet", mnuSaveAsSpreadSheet, tiSaveSpreadsheet);
 
-    const char *names[] = {"tbtMainNew", "tbtMainOpen", "tbtMainSave", "tbtMainInfo", "tbtUTM", "tbtMainCalc",
-                           "tbtMemo", "tbtSummary", "tbtViewPlot", "tbtSavespreadsheet"};
-    QToolButton *buttons[] = {tbtMainNew, tbtMainOpen, tbtMainSave, tbtMainInfo, tbtUTM, tbtMainCalc,
-                              tbtMemo, tbtSummary, tbtViewPlot, tbtSavespreadsheet};
-    for (int i = 0; i < 10; ++i)
-        buttons[i]->setObjectName(QLatin1String(names[i]));
+    for (QToolButton *b : {tbtMemo, tbtSummary, tbtViewPlot, tbtSavespreadsheet})
+        FResultButtons << static_cast<TCommandButton *>(b);
+    FResultSeparators = {ToolButton4, ToolButton6};
 }
 
 void TfrmMain::BuildPages()
@@ -306,7 +360,9 @@ void TfrmMain::BuildPages()
     panelLayout->setContentsMargins(0, 0, 0, 0);
     cboOutputFormat = new QComboBox(Panel1);
     cboOutputFormat->setObjectName(QStringLiteral("cboOutputFormat"));
-    cboOutputFormat->addItems({QStringLiteral("Simple (Portrait)"), QStringLiteral("Full (Landscape)")});
+    // The layouts in the order of their values: the item's index is the layout.
+    for (const TResultLayoutDescription &layout : ResultLayouts())
+        cboOutputFormat->addItem(QString::fromUtf8(layout.Name.data(), qsizetype(layout.Name.size())));
     cboOutputFormat->setCurrentIndex(0);
     cboOutputFormat->setFont(QFont(QStringLiteral("Noto Sans")));
     panelLayout->addWidget(cboOutputFormat);
@@ -339,32 +395,16 @@ void TfrmMain::FormCreate()
         FToolImages = &imlTool64;
     const int button = ScaledPixels(43);
     tlbMain->setIconSize(QSize(FToolImages->Size, FToolImages->Size));
-    for (QAction *item : std::as_const(FToolBarItems))
-        if (auto *b = qobject_cast<QToolButton *>(tlbMain->widgetForAction(item))) {
-            b->setIcon(QIcon(FToolImages->Images.value(b->property("imageIndex").toInt())));
-            b->setIconSize(QSize(FToolImages->Size, FToolImages->Size));
-            b->setFixedSize(button, button);
-        }
+    for (TCommandButton *b : std::as_const(FButtons)) {
+        b->SetPicture(QIcon(FToolImages->Images.value(b->property("imageIndex").toInt())));
+        b->setIconSize(QSize(FToolImages->Size, FToolImages->Size));
+        b->setFixedSize(button, button);
+    }
 
     // 2. The recent-files list comes with the file commands.
 
-    // 3.-4. Document state and the header of saved files.
+    // 3.-4. The document (records, header of saved files, versions) is made with the window.
     FirstActivate = true;
-    Header = MakeFileHeader();
-    SetShortString(Header.CompanyName, QUANDRELITE_COMPANY_NAME);
-    SetShortString(Header.FileDescription, QUANDRELITE_FILE_DESCRIPTION);
-    SetShortString(Header.FileVersion, "3.06");
-    SetShortString(Header.InternalName, "Quandrelite");
-    SetShortString(Header.LegalCopyright, TraverseLegalCopyright);
-    SetShortString(Header.LegalTrademarks, "Darezored & Quandrelite");
-    SetShortString(Header.OriginalFilename, "");
-    SetShortString(Header.ProductName, TraverseProductName);
-    SetShortString(Header.ProductVersion, "");
-    SetShortString(Header.Comments, "Quandrelite for Civil/Surveyor");
-    OpenedHeader = MakeFileHeader();
-    ProgramVersion = 3.06;
-    FormatVersion = 2.5;
-    Modified = false;
     SaveAborted = false;
 
     // 5. Pages.
@@ -390,10 +430,9 @@ void TfrmMain::FormCreate()
     sheetLayout->setContentsMargins(0, 0, 0, 0);
     ResultSheet = new TPrintOutSpreadSheet(TabSheet2);
     ResultSheet->setObjectName(QStringLiteral("ResultSheet"));
-    ResultSheet->SetColCount(16);
+    ResultSheet->SetColCount(TPrintOutSpreadSheet::ColCountFor(FDocument.OutputFormat()));
     ResultSheet->SetRowCount(500);
     sheetLayout->addWidget(ResultSheet);
-    ResultSheet->OutputMode = 0;
 
     // 8. Tab captions; the input table in front.
     QFont sheetFont = TabSheet1->font();
@@ -403,18 +442,11 @@ void TfrmMain::FormCreate()
     PageControl1->setTabText(1, QStringLiteral("Computation table"));
     PageControl1->setCurrentWidget(TabSheet1);
 
-    // 9. The computation.
-    Computation = NewComputation();
-
-    // 10. Log lines and log window.
-    LogLines = std::make_unique<QStringList>();
+    // 9.-10. The document holds the computation and its log lines; the log window.
     LogBox = std::make_unique<TCalcMemoBox>(this);
 
     // 11. The result commands wait for a computation.
     SetResultButtonsEnabled(false);
-
-    // 12.
-    FileName.clear();
 
     // 13. The 3-D progress bar, hidden.
     Progress3D = new TProgressBar3D(this);
@@ -445,16 +477,15 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::SetResultButtonsEnabled(bool enabled)
 {
-    for (int i = 8; i <= 13 && i < FToolBarItems.size(); ++i) {
-        FToolBarItems[i]->setEnabled(enabled);
-        if (QWidget *w = tlbMain->widgetForAction(FToolBarItems[i]))
-            w->setEnabled(enabled);
-    }
+    for (TCommandButton *b : std::as_const(FResultButtons))
+        b->SetOpen(enabled);
+    for (QAction *separator : std::as_const(FResultSeparators))
+        separator->setEnabled(enabled);
 }
 
 QList<QAction *> TfrmMain::ToolBarItems() const
 {
-    return FToolBarItems;
+    return tlbMain->actions();
 }
 
 QString TfrmMain::PanelText(int index) const
@@ -471,7 +502,7 @@ void TfrmMain::SetPanelText(int index, const QString &text)
 
 QString TfrmMain::PlainCaption() const
 {
-    return ApplicationTitle + QStringLiteral(" V") + VersionText(ProgramVersion);
+    return ApplicationTitle + QStringLiteral(" V") + VersionText(FDocument.ProgramVersion());
 }
 
 QString TfrmMain::CaptionWithFile(const QString &path) const
@@ -509,8 +540,22 @@ void TfrmMain::StatusBar1DrawPanel(QPainter &canvas, int index, const QRect &rec
 
 bool TfrmMain::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    switch (e->type()) {
+    case QEvent::WindowActivate:
         FormActivate();
+        break;
+    case QEvent::StatusTip: {
+        // The hint of the command under the mouse goes into the second panel and stays there
+        // until the next one; the empty tip of leaving a menu changes nothing. The status
+        // bar's own message line is not used.
+        const QString hint = static_cast<QStatusTipEvent *>(e)->tip();
+        if (!hint.isEmpty())
+            SetPanelText(1, hint);
+        return true;
+    }
+    default:
+        break;
+    }
     return QMainWindow::event(e);
 }
 
@@ -518,16 +563,6 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == PageControl1 && (e->type() == QEvent::Resize || e->type() == QEvent::Move))
         FormResize();
-    switch (e->type()) {
-    case QEvent::MouseMove:
-    case QEvent::HoverMove:
-    case QEvent::Enter:
-        if (const auto handler = FHoverHandlers.value(watched))
-            (this->*handler)();
-        break;
-    default:
-        break;
-    }
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -573,50 +608,7 @@ void TfrmMain::FormActivate()
 
 void TfrmMain::GridChanged()
 {
-    Modified = true;
-}
-
-void TfrmMain::ComputationLog(TComputation &, std::string &text)
-{
-    if (LogLines)
-        LogLines->append(QString::fromStdString(text));
-}
-
-std::unique_ptr<TComputation> TfrmMain::NewComputation() const
-{
-    auto computation = std::make_unique<TComputation>();
-    computation->OutputFormat = OutputFormat;
-    TfrmMain *self = const_cast<TfrmMain *>(this);
-    computation->OnLog = [self](TComputation &sender, std::string &line) { self->ComputationLog(sender, line); };
-    return computation;
-}
-
-// --- hints ---
-
-void TfrmMain::tbtMainNewMouseMove() { SetPanelText(1, QStringLiteral("New traverse file")); }
-void TfrmMain::tbtMainOpenMouseMove() { SetPanelText(1, QStringLiteral("Open traverse file...")); }
-void TfrmMain::tbtMainSaveMouseMove() { SetPanelText(1, QStringLiteral("Save traverse file...")); }
-void TfrmMain::tbtMainInfoMouseMove()
-{
-    SetPanelText(1, QStringLiteral("Edit Traverse Data: Project Name, Survey Date, Starting and Closing Stations"));
-}
-void TfrmMain::tbtUTMMouseMove() { SetPanelText(1, QStringLiteral("Config UTM Projection")); }
-void TfrmMain::tbtMainCalcMouseMove()
-{
-    SetPanelText(1, QStringLiteral("Calculate and Adjust Traverse Data (Note: Minimum of 5 stations required)"));
-}
-void TfrmMain::tbtMemoMouseMove() { SetPanelText(1, QStringLiteral("Review Previous Traverse Calculation Records")); }
-void TfrmMain::tbtSummaryMouseMove()
-{
-    SetPanelText(1, QStringLiteral("Verify calculation results against tolerance limits"));
-}
-void TfrmMain::tbtViewPlotMouseMove() { SetPanelText(1, QStringLiteral("Plot Traverse Map")); }
-void TfrmMain::tbtSavespreadsheetMouseMove() { SetPanelText(1, QStringLiteral("Export to Excel, LibreOffice Calc")); }
-void TfrmMain::tbtPrintMouseMove() { SetPanelText(1, QStringLiteral("ตั้งค่าเครื่องพิมพ์")); }
-void TfrmMain::tbtPrintPreviewMouseMove() { SetPanelText(1, QStringLiteral("ตรวจดูผลลัพธ์ก่อนจัดพิมพ์")); }
-void TfrmMain::tbtLinkExcelMouseMove()
-{
-    SetPanelText(1, QStringLiteral("เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล"));
+    FDocument.SetModified(true);
 }
 
 // --- commands ---
@@ -635,22 +627,5 @@ void TfrmMain::tbtLinkExcelClick() { NotBuiltYet(QStringLiteral("Send result to 
 
 void TfrmMain::mnuHelpAboutClick() { NotBuiltYet(QStringLiteral("About")); }
 void TfrmMain::mnuFilePrintPreviewClick() { NotBuiltYet(QStringLiteral("Print preview")); }
-void TfrmMain::tbtPrintPreviewClick() { mnuFilePrintPreviewClick(); }
 void TfrmMain::mnuFilePrinterSetupClick() { NotBuiltYet(QStringLiteral("Printer setup")); }
 void TfrmMain::tbtPrintClick() {}
-
-void TfrmMain::mnuFileClick() {}
-void TfrmMain::mnuFileNewClick() { tbtMainNewClick(); }
-void TfrmMain::mnuFileOpenClick() { tbtMainOpenClick(); }
-void TfrmMain::mnuFileSaveClick() { tbtMainSaveClick(); }
-void TfrmMain::mnuEditCutClick() {}
-void TfrmMain::mnuEditCopyClick() {}
-void TfrmMain::mnuEditPasteClick() {}
-void TfrmMain::mnuEditDeleteClick() {}
-void TfrmMain::mnuProjectInfoClick() { tbtMainInfoClick(); }
-void TfrmMain::mnuProjectUTMClick() { tbtUTMClick(); }
-void TfrmMain::mnuProjectCalcClick() { tbtMainCalcClick(); }
-void TfrmMain::mnuProjectProjectInfoClick() { tbtMemoClick(); }
-void TfrmMain::mnuProjectCalcResultClick() { tbtSummaryClick(); }
-void TfrmMain::mnuProjectViewPlotClick() { tbtViewPlotClick(); }
-void TfrmMain::mnuProjectLinkExcelClick() { tbtLinkExcelClick(); }

@@ -2,13 +2,10 @@
 // and the status bar, and the state of the one traverse it holds.
 #pragma once
 
-#include "engine/blockfile.h"
-#include "engine/computation.h"
-#include "engine/datamanager.h"
 #include "platform/dialogs.h"
+#include "ui/document.h"
 #include "ui/toolimages.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStatusBar>
@@ -26,6 +23,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class TCalcMemoBox;
+class TCommandButton;
 class TPrintOutSpreadSheet;
 class TTravGrid;
 class TProgressBar3D;
@@ -62,37 +60,48 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
+    // --- commands ---
+    // One action per command, shared by its menu item and its tool button: the action's text is
+    // the menu item's caption, its tool tip the button's, and its status tip the hint the
+    // second status panel shows while the mouse is over the button or the item. Every action
+    // runs its handler through the error guard. The members carry the menu items' names.
+    QAction *mnuFileNew = nullptr;
+    QAction *mnuFileOpen = nullptr;
+    QAction *mnuFileSave = nullptr;
+    QAction *mnuFiveSaveAs = nullptr;
+    QAction *mnuFileExit = nullptr;
+    QAction *mnuEditCut = nullptr;   // does nothing (the input grid's own menu has the clipboard)
+    QAction *mnuEditCopy = nullptr;  // does nothing
+    QAction *mnuEditPaste = nullptr; // does nothing
+    QAction *mnuProjectInfo = nullptr;
+    QAction *mnuProjectUTM = nullptr;
+    QAction *mnuProjectCalc = nullptr;
+    QAction *mnuProjectProjectInfo = nullptr; // the computation log
+    QAction *mnuProjectCalcResult = nullptr;
+    QAction *mnuProjectViewPlot = nullptr;
+    QAction *mnuProjectLinkExcel = nullptr;
+    QAction *mnuSaveAsSpreadSheet = nullptr;
+    QAction *mnuHelpAbout = nullptr;
+    // Commands that no menu item or button shows.
+    QAction *actPrintPreview = nullptr;
+    QAction *actPrinterSetup = nullptr;
+    QAction *actPrint = nullptr;
+
     // --- controls ---
     QMenuBar *mnuMain = nullptr;
     QMenu *mnuFile = nullptr;
-    QAction *mnuFileNew = nullptr;
-    QAction *mnuFileOpen = nullptr;
     QAction *MenuItem1 = nullptr;
-    QAction *mnuFileSave = nullptr;
-    QAction *mnuFiveSaveAs = nullptr;
     QAction *MenuItem2 = nullptr;
     QMenu *mnuFileRecent = nullptr;
     QAction *MenuItem3 = nullptr;
-    QAction *mnuFileExit = nullptr;
     QMenu *mnuEdit = nullptr;
-    QAction *mnuEditCut = nullptr;
-    QAction *mnuEditCopy = nullptr;
-    QAction *mnuEditPaste = nullptr;
     QMenu *mnuProject = nullptr;
-    QAction *mnuProjectInfo = nullptr;
-    QAction *mnuProjectUTM = nullptr;
     QAction *N6 = nullptr;
-    QAction *mnuProjectCalc = nullptr;
-    QAction *mnuProjectProjectInfo = nullptr;
-    QAction *mnuProjectCalcResult = nullptr;
     QAction *N8 = nullptr;
-    QAction *mnuProjectViewPlot = nullptr;
     QAction *N9 = nullptr;
-    QAction *mnuProjectLinkExcel = nullptr;
-    QAction *mnuSaveAsSpreadSheet = nullptr;
     QMenu *mnuHelp = nullptr;
-    QAction *mnuHelpAbout = nullptr;
 
+    // The tool bar's buttons show the actions of their commands.
     QToolBar *tlbMain = nullptr;
     QToolButton *tbtMainNew = nullptr;
     QToolButton *tbtMainOpen = nullptr;
@@ -125,33 +134,16 @@ public:
     TToolImageList imlTool48;
     TToolImageList imlTool64;
 
-    // --- the document state ---
+    // --- the document and what shows it ---
+    TDocument &Document() { return FDocument; }
+    const TDocument &Document() const { return FDocument; }
     TTravGrid *InputGrid = nullptr;             // the input grid on TabSheet1
     TPrintOutSpreadSheet *ResultSheet = nullptr; // the result worksheet on TabSheet2
-    // Exactly one computation exists at any time.
-    std::unique_ptr<TComputation> Computation;
-    const TInputList *InputList = nullptr;                   // the grid's, of the last computation
-    const std::vector<std::string> *OutputLines = nullptr;   // the computation's result lines
-    const TCalcList *CalcList = nullptr;                     // the computation's computed list
-    std::unique_ptr<QStringList> LogLines;
     std::unique_ptr<TCalcMemoBox> LogBox;
     QPointer<QProgressBar> StatusProgress;
     QPointer<TProgressBar3D> Progress3D;
-    TFileHeader Header{};       // written at the start of every saved traverse file
-    TFileHeader OpenedHeader{}; // of the last file opened
-    TProjectInfo ProjectInfo{};
-    TUTMSettings UTMSettings{};
-    TDatumInfo DatumInfo{};
-    TSummaryResult Summary{};
-    double ProgramVersion = 3.06;
-    double FormatVersion = 2.5;
-    double OpenedFileVersion = 0;
-    QString FileName;
-    QString ShortFileName;
-    bool Modified = false;
+    // The last save command wrote nothing.
     bool SaveAborted = false;
-    bool Computed = false;
-    int OutputFormat = 0;
     bool FirstActivate = true;
     // The program's command-line arguments, the program itself first. On the first activation
     // a traverse file named as the first argument is opened.
@@ -159,7 +151,9 @@ public:
 
     // The tool bar's items in the order the tool bar counts them, separators included.
     QList<QAction *> ToolBarItems() const;
-    // Tool-bar items 8 to 13: the commands on a computation's result.
+    // The tool-bar buttons of the commands on a computation's result (log, result summary, plot,
+    // save to spreadsheet) and the separators among them wait for a computation; the menu items
+    // of those commands stay enabled, their handlers look for a result themselves.
     void SetResultButtonsEnabled(bool enabled);
     // The image list the tool bar shows.
     const TToolImageList &ToolImages() const { return *FToolImages; }
@@ -167,9 +161,6 @@ public:
     // The texts of the status panels (0 first).
     QString PanelText(int index) const;
     void SetPanelText(int index, const QString &text);
-
-    // A new computation object, reporting to ComputationLog, in the window's output layout.
-    std::unique_ptr<TComputation> NewComputation() const;
 
     // The caption forms.
     QString PlainCaption() const;
@@ -179,27 +170,22 @@ public:
     void StatusBar1DrawPanel(QPainter &canvas, int index, const QRect &rect);
 
     // --- the file and computation commands' steps (ui/maincommands.cpp) ---
-    // The current computation has a computed list with items.
-    bool ComputationExists() const;
     // Reads a traverse file into the window. A file that is refused changes nothing of the
     // document and is reported; true when it was accepted.
     bool OpenFile(const QString &path);
     // The caption after an open from the command line.
     QString CommandLineCaption(const QString &path) const;
-    // Save and Save As without the error guard; SaveAborted tells whether the file was written.
-    void SaveDocument();
-    void SaveDocumentAs();
-    // Writes the document to path atomically; reports a failure and returns false.
+    // Writes the document with the grid's rows to path atomically; reports a failure and
+    // returns false.
     bool WriteTraverseFile(const QString &path);
-    // With unsaved changes, asks whether to save them first: true when the command may go on.
+    // With unsaved changes, asks whether to save them first (New, Open and closing the window
+    // ask it): true when the command may go on.
     bool QuerySaveChanges();
-    // The closing question: true when the window may close.
-    bool FormClose();
     // The compute command without its question and log window: builds the input list,
     // computes and lays the worksheet out. False when the grid holds a cell that is not a
     // number (reported; the last computation stays).
     bool ComputeTraverse();
-    // Lays the result worksheet out from the window's records, summary and result lines.
+    // Lays the result worksheet out from the document's records, summary and result lines.
     void LayOutResult();
 
 public slots:
@@ -207,27 +193,11 @@ public slots:
     void FormActivate();
 
     void GridChanged();
-    void ComputationLog(TComputation &sender, std::string &text);
 
-    // Hints of the tool buttons, put into the second status panel.
-    void tbtMainNewMouseMove();
-    void tbtMainOpenMouseMove();
-    void tbtMainSaveMouseMove();
-    void tbtMainInfoMouseMove();
-    void tbtUTMMouseMove();
-    void tbtMainCalcMouseMove();
-    void tbtMemoMouseMove();
-    void tbtSummaryMouseMove();
-    void tbtViewPlotMouseMove();
-    void tbtSavespreadsheetMouseMove();
-    void tbtPrintMouseMove();
-    void tbtPrintPreviewMouseMove();
-    void tbtLinkExcelMouseMove();
-
-    // Commands.
+    // Command handlers; their actions run them through the error guard.
     void NewFile();
-    void tbtMainNewClick();
     void tbtMainOpenClick();
+    // Save and Save As; SaveAborted tells whether the file was written.
     void tbtMainSaveClick();
     void mnuFileSaveAsClick();
     void mnuFileExitClick();
@@ -237,33 +207,15 @@ public slots:
     void tbtMemoClick();
     void tbtSummaryClick();
     void tbtViewPlotClick();
-    void tbtSavespreadsheetClick();
     void mnuSaveAsSpreadSheetClick();
     void tbtLinkExcelClick();
-    void cboOutputFormatChange();
     void mnuHelpAboutClick();
     void mnuFilePrintPreviewClick();
-    void tbtPrintPreviewClick();
     void mnuFilePrinterSetupClick();
     void tbtPrintClick();
-    void OpenFromCommandLine(const QString &path);
 
-    // Menu items: each calls the command above.
-    void mnuFileClick();
-    void mnuFileNewClick();
-    void mnuFileOpenClick();
-    void mnuFileSaveClick();
-    void mnuEditCutClick();
-    void mnuEditCopyClick();
-    void mnuEditPasteClick();
-    void mnuEditDeleteClick();
-    void mnuProjectInfoClick();
-    void mnuProjectUTMClick();
-    void mnuProjectCalcClick();
-    void mnuProjectProjectInfoClick();
-    void mnuProjectCalcResultClick();
-    void mnuProjectViewPlotClick();
-    void mnuProjectLinkExcelClick();
+    void cboOutputFormatChange();
+    void OpenFromCommandLine(const QString &path);
 
 protected:
     bool event(QEvent *event) override;
@@ -274,19 +226,22 @@ protected:
 
 private:
     void FormCreate();
+    void BuildCommands();
     void BuildMenu();
     void BuildToolBar();
     void BuildStatusBar();
     void BuildPages();
-    QToolButton *AddToolButton(int image, const QString &hint, void (TfrmMain::*click)(),
-                               void (TfrmMain::*hover)());
+    // The tool button that shows a command's action with a tool-bar picture.
+    QToolButton *AddToolButton(const char *name, QAction *command, int image);
     // Commands that are not in this build yet say so.
     void NotBuiltYet(const QString &command);
 
+    TDocument FDocument;
     const TToolImageList *FToolImages = nullptr;
     bool FShownOnce = false;
-    QList<QAction *> FToolBarItems;
-    QHash<QObject *, void (TfrmMain::*)()> FHoverHandlers;
+    QList<TCommandButton *> FButtons;
+    QList<TCommandButton *> FResultButtons;
+    QList<QAction *> FResultSeparators;
 };
 
 // The application's main window, created by the program body.

@@ -1,6 +1,7 @@
 #include "ui/TravGrid.h"
 
 #include "engine/datamanager.h"
+#include "platform/dialogs.h"
 #include "platform/screenscale.h"
 
 #include <QAction>
@@ -130,10 +131,6 @@ void TTravGrid::InitSheet()
         ws.SetWrap(0, i, true);
     }
 
-    // 3. Row 1 has no angle: the first station has no back sight.
-    for (int c = 2; c <= 4; ++c)
-        ws.WriteText(1, c, BlockedCellText);
-
     // 4. Station numbers 1 to 999 in rows 1 to 1997.
     for (int r = 3; r <= rows - 1; r += 2)
         ws.WriteText(r - 2, 0, std::to_string(r / 2));
@@ -161,21 +158,16 @@ void TTravGrid::InitSheet()
                 ws.SetNumberFormat(r, c, NumberFormats[c]);
         }
 
-    // 10. The blocked pattern: leg rows have no station, angle or coordinates, station rows
-    // no azimuth or distance.
+    // 10. The blocked pattern (travgrid::BlockedInEmptyGrid), in the button face and grey text.
     const Color buttonFace = ToColor(palette().color(QPalette::Active, QPalette::Button));
     const Color grayText = ToColor(palette().color(QPalette::Disabled, QPalette::Text));
-    auto block = [&](int r, int c) {
-        ws.WriteText(r, c, BlockedCellText);
-        ws.SetBackground(r, c, buttonFace);
-        ws.SetFontColor(r, c, grayText);
-    };
-    for (int r = 2; r <= rows - 2; r += 2) {
-        for (int c : {1, 2, 5, 6})
-            block(r, c);
-        for (int c : {3, 4})
-            block(r - 1, c);
-    }
+    for (int r = 1; r < rows; ++r)
+        for (int c = 1; c < cols; ++c)
+            if (travgrid::BlockedInEmptyGrid(r, c)) {
+                ws.WriteText(r, c, BlockedCellText);
+                ws.SetBackground(r, c, buttonFace);
+                ws.SetFontColor(r, c, grayText);
+            }
     if (!IsUpdating())
         Refresh();
 }
@@ -183,27 +175,13 @@ void TTravGrid::InitSheet()
 void TTravGrid::ClearGrid()
 {
     Worksheet &ws = Sheet();
-    auto station = [&](int r) {
-        for (int c : {1, 2, 5, 6})
-            ws.EraseCell(r, c);
-        for (int c : {3, 4})
-            ws.WriteText(r, c, BlockedCellText);
-    };
-    auto leg = [&](int r) {
-        for (int c : {1, 2, 5, 6})
-            ws.WriteText(r, c, BlockedCellText);
-        for (int c : {3, 4})
-            ws.EraseCell(r, c);
-    };
-    for (int c : {1, 5, 6})
-        ws.EraseCell(1, c);
-    for (int c : {2, 3, 4})
-        ws.WriteText(1, c, BlockedCellText);
-    leg(2);
-    for (int r = 3; r <= RowCount() - 2; r += 2) {
-        station(r);
-        leg(r - 1);
-    }
+    for (int r = 1; r <= RowCount() - 3; ++r)
+        for (int c = 1; c < DataColCount; ++c) {
+            if (travgrid::BlockedInEmptyGrid(r, c))
+                ws.WriteText(r, c, BlockedCellText);
+            else
+                ws.EraseCell(r, c);
+        }
     if (!IsUpdating())
         Refresh();
 }
@@ -312,7 +290,7 @@ void TTravGrid::KeyDown(int &Key, Qt::KeyboardModifiers Shift)
 
 void TTravGrid::keyPressEvent(QKeyEvent *event)
 {
-    try {
+    const bool done = Guarded(this, [&] {
         int key = event->key();
         KeyDown(key, event->modifiers());
         if (key == 0) {
@@ -334,9 +312,9 @@ void TTravGrid::keyPressEvent(QKeyEvent *event)
             break;
         }
         TsTravWorkSheetGrid::keyPressEvent(event);
-    } catch (...) {
+    });
+    if (!done)
         event->accept();
-    }
 }
 
 bool TTravGrid::DoMouseWheelDown()
@@ -356,14 +334,13 @@ bool TTravGrid::DoMouseWheelUp()
 void TTravGrid::wheelEvent(QWheelEvent *event)
 {
     // The wheel moves the current cell; the view only follows it.
-    try {
+    Guarded(this, [&] {
         const int dy = event->angleDelta().y();
         if (dy < 0)
             DoMouseWheelDown();
         else if (dy > 0)
             DoMouseWheelUp();
-    } catch (...) {
-    }
+    });
     event->accept();
 }
 
@@ -379,11 +356,8 @@ void TTravGrid::MouseDown(QMouseEvent *event)
 
 void TTravGrid::mousePressEvent(QMouseEvent *event)
 {
-    try {
-        MouseDown(event);
-    } catch (...) {
+    if (!Guarded(this, [&] { MouseDown(event); }))
         event->accept();
-    }
 }
 
 void TTravGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
@@ -396,7 +370,7 @@ void TTravGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint 
 
 void TTravGrid::PopupMenuClick(int index)
 {
-    try {
+    Guarded(this, [&] {
         switch (index) {
         case 0:
             ToggleEditable();
@@ -413,8 +387,7 @@ void TTravGrid::PopupMenuClick(int index)
         default:
             break;
         }
-    } catch (...) {
-    }
+    });
 }
 
 void TTravGrid::ToggleEditable()
@@ -458,12 +431,8 @@ void TTravGrid::PasteFromClipboard()
 
 void TTravGrid::GridChanged()
 {
-    if (!OnGridChanged)
-        return;
-    try {
-        OnGridChanged(this);
-    } catch (...) {
-    }
+    if (OnGridChanged)
+        Guarded(this, [this] { OnGridChanged(this); });
 }
 
 const travgrid::TTextLines &TTravGrid::GridToStrings()

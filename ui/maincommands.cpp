@@ -2,13 +2,15 @@
 // command line, closing) and on the computation and its result (compute, output layout,
 // computation log, saving the result worksheet as a spreadsheet file).
 //
-// Every command runs through Guarded: an error that reaches it is shown in a message box,
-// because nothing may be thrown back into Qt's event loop.
+// Every command runs through the error guard (platform/dialogs.h), which its action puts around
+// it: an error that reaches it is shown in a message box, because nothing may be thrown back
+// into Qt's event loop. What is not an action (the command line, closing, the layout drop-down)
+// calls the guard itself.
 #include "ui/Main.h"
 
 #include "engine/blockfile.h"
 #include "engine/computation.h"
-#include "output/printoutspreadsheet.h"
+#include "ui/printoutspreadsheet.h"
 #include "sheet/io/registry.h"
 #include "ui/TravGrid.h"
 #include "ui/logwindow.h"
@@ -45,26 +47,6 @@ private:
     bool FActive = true;
 };
 
-// A grid's begin-update / end-update bracket, closed however the block is left.
-class TUpdateBracket {
-public:
-    explicit TUpdateBracket(sheet::WorksheetGrid &grid) : FGrid(grid) { FGrid.BeginUpdate(); }
-    ~TUpdateBracket() { End(); }
-    TUpdateBracket(const TUpdateBracket &) = delete;
-    TUpdateBracket &operator=(const TUpdateBracket &) = delete;
-    void End()
-    {
-        if (FOpen) {
-            FOpen = false;
-            FGrid.EndUpdate(true);
-        }
-    }
-
-private:
-    sheet::WorksheetGrid &FGrid;
-    bool FOpen = true;
-};
-
 QString FromUtf8(const std::string &text)
 {
     return QString::fromStdString(text);
@@ -79,48 +61,25 @@ QString FormatVersionText(double version)
 const QString SavedByText = QStringLiteral("Saved by: Quandrelite | Format Version: ");
 const QString LatestFormatThai = QStringLiteral("  เป็นรุ่นปัจจุบันล่าสุดแล้ว");
 
-// Runs a command; an error that reaches this point is shown instead of leaving the handler.
-void Guarded(QWidget *parent, const std::function<void()> &command)
-{
-    QString message;
-    try {
-        command();
-        return;
-    } catch (const std::exception &e) {
-        message = QStringLiteral("The command stopped because of an error: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        message = QStringLiteral("The command stopped because of an unexpected error.");
-    }
-    try {
-        ShowMessageBox(parent, QMessageBox::Critical, message, QMessageBox::Ok, QMessageBox::Ok);
-    } catch (...) {
-        // Nothing more can be done from here.
-    }
-}
-
 } // namespace
 
 // --- state helpers ---
 
-bool TfrmMain::ComputationExists() const
-{
-    return Computation && Computation->CalcList && Computation->CalcList->Count() > 0;
-}
-
 QString TfrmMain::CommandLineCaption(const QString &path) const
 {
-    return QStringLiteral("Quandrelite V") + FromUtf8(ShortStringText(Header.FileVersion)) + QStringLiteral(" ") + path;
+    return QStringLiteral("Quandrelite V") + FromUtf8(ShortStringText(FDocument.Header().FileVersion)) +
+           QStringLiteral(" ") + path;
 }
 
 bool TfrmMain::QuerySaveChanges()
 {
-    if (!Modified)
+    if (!FDocument.Modified())
         return true;
     switch (ShowMessageBox(this, QMessageBox::Information,
                            QStringLiteral("You have unsaved changes. Do you want to save before exiting?"),
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
-        SaveDocument();
+        tbtMainSaveClick();
         return !SaveAborted;
     case QMessageBox::No:
         return true;
@@ -133,40 +92,30 @@ bool TfrmMain::QuerySaveChanges()
 
 void TfrmMain::NewFile()
 {
-    Guarded(this, [this] {
-        if (!QuerySaveChanges())
-            return;
-        // The result lines and the computed list belong to the computation that goes.
-        OutputLines = nullptr;
-        CalcList = nullptr;
-        Computation = NewComputation();
-        LogBox.reset();
-        LogLines = std::make_unique<QStringList>();
-        LogBox = std::make_unique<TCalcMemoBox>(this);
-        setWindowTitle(PlainCaption());
-        SetPanelText(0, QString());
-        PageControl1->setCurrentWidget(TabSheet1);
-        InputGrid->ResetInputList();
-        InputGrid->ClearGrid();
-        FileName.clear();
-        Modified = false;
-    });
+    if (!QuerySaveChanges())
+        return;
+    // The result lines and the computed list go with the computation.
+    FDocument.Renew();
+    LogBox.reset();
+    LogBox = std::make_unique<TCalcMemoBox>(this);
+    setWindowTitle(PlainCaption());
+    SetPanelText(0, QString());
+    PageControl1->setCurrentWidget(TabSheet1);
+    InputGrid->ResetInputList();
+    InputGrid->ClearGrid();
+    FDocument.SetModified(false);
 }
-
-void TfrmMain::tbtMainNewClick() { NewFile(); }
 
 // --- Open ---
 
 void TfrmMain::tbtMainOpenClick()
 {
-    Guarded(this, [this] {
-        if (!QuerySaveChanges())
-            return;
-        const FileDialogAnswer answer = Prompts().OpenFileName(this, OpenDialog1);
-        if (!answer.accepted || answer.fileName.isEmpty() || !QFileInfo::exists(answer.fileName))
-            return;
-        OpenFile(answer.fileName);
-    });
+    if (!QuerySaveChanges())
+        return;
+    const FileDialogAnswer answer = Prompts().OpenFileName(this, OpenDialog1);
+    if (!answer.accepted || answer.fileName.isEmpty() || !QFileInfo::exists(answer.fileName))
+        return;
+    OpenFile(answer.fileName);
 }
 
 bool TfrmMain::OpenFile(const QString &path)
@@ -183,27 +132,18 @@ bool TfrmMain::OpenFile(const QString &path)
 
     InputGrid->ResetInputList();
     InputGrid->ClearGrid();
-    FileName = FromUtf8(reader.FileName);
-    OpenedHeader = reader.GetHeader();
+    FDocument.TakeOpenedFile(path, reader);
     PageControl1->setCurrentWidget(TabSheet1);
-    ProjectInfo = reader.ProjectInfo;
-    UTMSettings = reader.UTMSettings;
-    DatumInfo = reader.DatumInfo;
     const int leftOut = InputGrid->LoadFromStrings(reader.Lines) + static_cast<int>(reader.LinesNotKept);
-    OpenedFileVersion = reader.HeaderVersion;
     setWindowTitle(CaptionWithFile(path));
-    const QString shortName = QFileInfo(path).fileName();
-    SetPanelText(0, QStringLiteral("Open file :  ") + shortName + QStringLiteral(" completed"));
-    if (OpenedFileVersion < ProgramVersion)
-        SetPanelText(2, SavedByText + FromUtf8(ShortStringText(OpenedHeader.FileVersion)) +
+    SetPanelText(0, QStringLiteral("Open file :  ") + FDocument.ShortFileName() + QStringLiteral(" completed"));
+    if (FDocument.OpenedFileVersion() < FDocument.ProgramVersion())
+        SetPanelText(2, SavedByText + FromUtf8(ShortStringText(FDocument.OpenedHeader().FileVersion)) +
                             QStringLiteral(" Next save will update file to the current version"));
     else
-        SetPanelText(2, SavedByText + FormatVersionText(FormatVersion) +
+        SetPanelText(2, SavedByText + FormatVersionText(TDocument::FormatVersion) +
                             QStringLiteral(" File is already in the latest format."));
-    ShortFileName = shortName;
     SetResultButtonsEnabled(false);
-    Computed = false;
-    Modified = false;
     if (leftOut > 0)
         ShowMessageBox(this, QMessageBox::Warning, FromUtf8(travgrid::LinesLeftOutMessage(leftOut)), QMessageBox::Ok,
                        QMessageBox::Ok);
@@ -222,55 +162,46 @@ void TfrmMain::OpenFromCommandLine(const QString &path)
 
 bool TfrmMain::WriteTraverseFile(const QString &path)
 {
-    TBlockFileReadWrite writer(path.toStdString());
-    writer.SetHeader(Header);
-    writer.DatumInfo = DatumInfo;
-    writer.UTMSettings = UTMSettings;
-    writer.ProjectInfo = ProjectInfo;
-    writer.SetLines(InputGrid->GridToStrings());
-    if (!writer.SaveFile()) {
+    std::string error;
+    if (!FDocument.WriteFile(path, InputGrid->GridToStrings(), error)) {
         ShowMessageBox(this, QMessageBox::Critical,
                        QStringLiteral("The traverse could not be saved to ") + path +
-                           QStringLiteral(". The file was not changed. Details: ") + FromUtf8(writer.LastError()),
+                           QStringLiteral(". The file was not changed. Details: ") + FromUtf8(error),
                        QMessageBox::Ok, QMessageBox::Ok);
         return false;
     }
-    // The file now holds the current format, as the header written says.
-    OpenedHeader = Header;
-    int major = 0, minor = 0, build = 0;
-    TBlockFileReadWrite::TryParseVersion(ShortStringText(Header.FileVersion), major, minor, build);
-    OpenedFileVersion = major + minor / 100.0;
     return true;
 }
 
-void TfrmMain::SaveDocument()
+void TfrmMain::tbtMainSaveClick()
 {
     SaveAborted = true;
-    if (FileName.isEmpty()) {
-        SaveDocumentAs();
+    const QString fileName = FDocument.FileName();
+    if (fileName.isEmpty()) {
+        mnuFileSaveAsClick();
         return;
     }
     // A file that was moved or deleted since is simply written again at its path.
-    const bool upgrade = FormatVersion > OpenedFileVersion;
+    const bool upgrade = TDocument::FormatVersion > FDocument.OpenedFileVersion();
     if (upgrade) {
-        const QString text = QStringLiteral("Data file version is ") + FormatVersionText(FormatVersion) +
-                             QStringLiteral("\nBut the \"") + FileName + QStringLiteral("\" was saved from version ") +
-                             FromUtf8(ShortStringText(OpenedHeader.FileVersion)) +
+        const QString text = QStringLiteral("Data file version is ") + FormatVersionText(TDocument::FormatVersion) +
+                             QStringLiteral("\nBut the \"") + fileName + QStringLiteral("\" was saved from version ") +
+                             FromUtf8(ShortStringText(FDocument.OpenedHeader().FileVersion)) +
                              QStringLiteral(".\nDo you want to save to a new version?");
         if (Prompts().Message(this, QMessageBox::Question, QStringLiteral("Data file need to save to a new version."),
                               text, QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes) != QMessageBox::Yes)
             return;
     }
-    if (!WriteTraverseFile(FileName))
+    if (!WriteTraverseFile(fileName))
         return;
     if (upgrade)
         SetPanelText(2, QStringLiteral("ไฟล์วงรอบจัดเก็บด้วย Quandrelite ฟอร์แม็ตของไฟล์รุ่น ") +
-                            FormatVersionText(FormatVersion) + LatestFormatThai);
+                            FormatVersionText(TDocument::FormatVersion) + LatestFormatThai);
     SaveAborted = false;
-    Modified = false;
+    FDocument.SetModified(false);
 }
 
-void TfrmMain::SaveDocumentAs()
+void TfrmMain::mnuFileSaveAsClick()
 {
     SaveAborted = true;
     const FileDialogAnswer answer = Prompts().SaveFileName(this, SaveAsDialog2);
@@ -279,23 +210,11 @@ void TfrmMain::SaveDocumentAs()
     const QString path = answer.fileName;
     if (!WriteTraverseFile(path))
         return;
-    SetPanelText(2, SavedByText + FormatVersionText(FormatVersion) + LatestFormatThai);
+    SetPanelText(2, SavedByText + FormatVersionText(TDocument::FormatVersion) + LatestFormatThai);
     SetPanelText(0, QStringLiteral("Saved as:") + path + QStringLiteral(" Completed"));
     SaveAborted = false;
-    Modified = false;
-    FileName = path;
+    FDocument.SavedAs(path);
     setWindowTitle(CaptionWithFile(path));
-    ShortFileName = QFileInfo(path).fileName();
-}
-
-void TfrmMain::tbtMainSaveClick()
-{
-    Guarded(this, [this] { SaveDocument(); });
-}
-
-void TfrmMain::mnuFileSaveAsClick()
-{
-    Guarded(this, [this] { SaveDocumentAs(); });
 }
 
 // --- closing ---
@@ -305,30 +224,10 @@ void TfrmMain::mnuFileExitClick()
     close();
 }
 
-bool TfrmMain::FormClose()
-{
-    if (!Modified)
-        return true;
-    switch (ShowMessageBox(this, QMessageBox::Information,
-                           QStringLiteral("You have unsaved changes. Do you want to save before exiting?"),
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
-    case QMessageBox::No:
-        return true;
-    case QMessageBox::Yes:
-        SaveDocument();
-        if (SaveAborted)
-            return false;
-        Modified = false;
-        return true;
-    default:
-        return false;
-    }
-}
-
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     bool canClose = false; // an error on the way keeps the window and its document
-    Guarded(this, [this, &canClose] { canClose = FormClose(); });
+    Guarded(this, [this, &canClose] { canClose = QuerySaveChanges(); });
     if (canClose)
         event->accept();
     else
@@ -339,13 +238,11 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 void TfrmMain::tbtMainCalcClick()
 {
-    Guarded(this, [this] {
-        if (ShowMessageBox(this, QMessageBox::Information, QStringLiteral("Please confirm to compute traverse?"),
-                           QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) != QMessageBox::Ok)
-            return;
-        if (ComputeTraverse() && LogLines && LogBox)
-            LogBox->Execute(*LogLines);
-    });
+    if (ShowMessageBox(this, QMessageBox::Information, QStringLiteral("Please confirm to compute traverse?"),
+                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) != QMessageBox::Ok)
+        return;
+    if (ComputeTraverse() && LogBox)
+        LogBox->Execute(FDocument.LogLines());
 }
 
 bool TfrmMain::ComputeTraverse()
@@ -354,7 +251,7 @@ bool TfrmMain::ComputeTraverse()
     // The input list is built first: a cell that is not a number stops the command before
     // the last computation and its result are touched.
     InputGrid->ResetInputList();
-    const TInputList &list = InputGrid->GetInputList();
+    TInputList &list = InputGrid->GetInputList();
     if (!InputGrid->LastError().empty()) {
         wait.Restore();
         ShowMessageBox(this, QMessageBox::Warning,
@@ -363,30 +260,13 @@ bool TfrmMain::ComputeTraverse()
         return false;
     }
 
-    // The references into the computation that goes are dropped with it.
-    OutputLines = nullptr;
-    CalcList = nullptr;
-    Computation = NewComputation();
-    if (LogLines)
-        LogLines->clear();
-    InputList = &list;
-    Computation->OutputFormat = OutputFormat;
-    Computation->OpenTraverse = InputGrid->OpenTraverse;
-    Computation->FileName = FileName.toStdString();
-    Computation->ProjectInfo = ProjectInfo;
-    Computation->DatumInfo = DatumInfo;
-    Computation->UTMSettings = UTMSettings;
-    Computation->InputList = InputList;
-    Computation->Compute();
-
-    Summary = Computation->Summary;
-    OutputLines = &Computation->OutputLines;
-    CalcList = Computation->CalcList.get();
+    // The document takes the list over: it stays with the computation that reads it, whatever
+    // the grid builds next.
+    FDocument.Compute(std::move(list), InputGrid->OpenTraverse);
     LayOutResult();
     wait.Restore();
 
     PageControl1->setCurrentWidget(TabSheet2);
-    Computed = true;
     SetResultButtonsEnabled(true);
     return true;
 }
@@ -394,27 +274,20 @@ bool TfrmMain::ComputeTraverse()
 void TfrmMain::LayOutResult()
 {
     static const std::vector<std::string> noLines;
-    TUpdateBracket update(*ResultSheet);
-    ResultSheet->OutputMode = OutputFormat;
-    ResultSheet->ClearSheet();
-    ResultSheet->SetUTMSettings(UTMSettings);
-    ResultSheet->SetProjectInfo(ProjectInfo);
-    ResultSheet->SetSummaryResult(Summary);
-    ResultSheet->FillResultRows(OutputLines ? *OutputLines : noLines);
-    ResultSheet->WriteReportHeader();
+    const std::vector<std::string> *lines = FDocument.OutputLines();
+    ResultSheet->LayOut(FDocument.OutputFormat(), FDocument.UTMSettings(), FDocument.ProjectInfo(), FDocument.Summary(),
+                        lines ? *lines : noLines);
 }
 
 void TfrmMain::cboOutputFormatChange()
 {
     Guarded(this, [this] {
-        OutputFormat = cboOutputFormat->currentIndex() == 0 ? 0 : 1;
-        if (Computation)
-            Computation->OutputFormat = OutputFormat;
-        ResultSheet->SetColCount(OutputFormat == 1 ? 19 : 16);
-        if (Computation && CalcList && CalcList->Count() > 0 && OutputLines == &Computation->OutputLines) {
+        const TResultLayout layout = cboOutputFormat->currentIndex() == 0 ? TResultLayout::Simple : TResultLayout::Full;
+        FDocument.SetOutputFormat(layout);
+        ResultSheet->SetColCount(TPrintOutSpreadSheet::ColCountFor(layout));
+        if (FDocument.ComputationExists()) {
             TWaitCursor wait;
-            Computation->OutputLines.clear();
-            Computation->BuildOutput(Computation->OutputLines, *CalcList);
+            FDocument.RebuildOutput();
             LayOutResult();
         }
     });
@@ -422,46 +295,40 @@ void TfrmMain::cboOutputFormatChange()
 
 void TfrmMain::tbtMemoClick()
 {
-    Guarded(this, [this] {
-        if (LogLines && LogBox)
-            LogBox->Execute(*LogLines);
-    });
+    if (LogBox)
+        LogBox->Execute(FDocument.LogLines());
 }
 
 // --- save the result worksheet ---
 
-void TfrmMain::tbtSavespreadsheetClick() { mnuSaveAsSpreadSheetClick(); }
-
 void TfrmMain::mnuSaveAsSpreadSheetClick()
 {
-    Guarded(this, [this] {
-        if (!ComputationExists())
-            return;
-        const FileDialogAnswer answer = Prompts().SaveFileName(this, SaveDialog);
-        if (!answer.accepted || answer.fileName.isEmpty())
-            return;
-        const QString path = answer.fileName;
-        const sheet::io::SpreadsheetWriter *writer =
-            sheet::io::WriterRegistry::Default().At(answer.filterIndex - 1);
-        std::string error;
-        std::vector<std::string> losses;
-        bool written = false;
-        if (!writer) {
-            error = "no spreadsheet format belongs to file type " + std::to_string(answer.filterIndex) + ".";
-        } else {
-            TWaitCursor wait;
-            written = writer->Write(ResultSheet->Sheet(), path.toStdString(), error, &losses);
-        }
-        if (!written) {
-            ShowMessageBox(this, QMessageBox::Critical,
-                           QStringLiteral("File handling error occurred. Details: ") + FromUtf8(error), QMessageBox::Ok,
-                           QMessageBox::Ok);
-            return;
-        }
-        QString text = QStringLiteral("File %1 saved successfully").arg(path);
-        // What the chosen format could not hold exactly.
-        for (const std::string &loss : losses)
-            text += QStringLiteral("\n") + FromUtf8(loss);
-        ShowMessage(this, text);
-    });
+    if (!FDocument.ComputationExists())
+        return;
+    const FileDialogAnswer answer = Prompts().SaveFileName(this, SaveDialog);
+    if (!answer.accepted || answer.fileName.isEmpty())
+        return;
+    const QString path = answer.fileName;
+    const sheet::io::SpreadsheetWriter *writer =
+        sheet::io::WriterRegistry::Default().At(answer.filterIndex - 1);
+    std::string error;
+    std::vector<std::string> losses;
+    bool written = false;
+    if (!writer) {
+        error = "no spreadsheet format belongs to file type " + std::to_string(answer.filterIndex) + ".";
+    } else {
+        TWaitCursor wait;
+        written = writer->Write(ResultSheet->Sheet(), path.toStdString(), error, &losses);
+    }
+    if (!written) {
+        ShowMessageBox(this, QMessageBox::Critical,
+                       QStringLiteral("File handling error occurred. Details: ") + FromUtf8(error), QMessageBox::Ok,
+                       QMessageBox::Ok);
+        return;
+    }
+    QString text = QStringLiteral("File %1 saved successfully").arg(path);
+    // What the chosen format could not hold exactly.
+    for (const std::string &loss : losses)
+        text += QStringLiteral("\n") + FromUtf8(loss);
+    ShowMessage(this, text);
 }

@@ -41,6 +41,17 @@ bool IsBlockedCell(const sheet::Worksheet &ws, int row, int col)
     return c.kind == sheet::CellKind::Text && c.text == BlockedCellText;
 }
 
+bool BlockedInEmptyGrid(int row, int col)
+{
+    if (row < 1 || row > DataRowCount - 2 || col < StationColumn || col > EastingColumn)
+        return false;
+    if (row == 1 && col == AngleColumn)
+        return true;
+    const bool legRow = row % 2 == 0;
+    const bool legColumn = col == AzimuthColumn || col == DistanceColumn;
+    return legRow != legColumn;
+}
+
 std::string CellValueText(const sheet::Worksheet &ws, int row, int col)
 {
     const sheet::Cell &c = ws.CellAt(row, col);

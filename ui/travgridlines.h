@@ -49,6 +49,13 @@ using ::TrimBlanks;
 // True when the cell holds the blocked-cell marker.
 bool IsBlockedCell(const sheet::Worksheet &ws, int row, int col);
 
+// The blocked cells of an empty grid: a station row leaves the leg columns (Control Azimuth,
+// Horizontal Distance) blocked, a leg row the station columns (Station, Horizontal Angle,
+// Northing, Easting); the first station has no angle either, as it has no back sight. Rows 1 to
+// DataRowCount - 2 and columns 1 to 6 follow the pattern; the last row, the titles, the station
+// numbers and the spare columns have no blocked cell.
+bool BlockedInEmptyGrid(int row, int col);
+
 // A cell's value as text: empty for an empty cell, a text cell's text, a numeric cell's value
 // in general form. Not trimmed.
 std::string CellValueText(const sheet::Worksheet &ws, int row, int col);

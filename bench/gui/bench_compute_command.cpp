@@ -2,10 +2,9 @@
 // stations): from the grid's cells to the filled result worksheet (input list, computation,
 // result lines and worksheet layout), without the question and the log window. Also the
 // output-layout change, which rebuilds the lines and lays the worksheet out again.
-#include "engine/computation.h"
 #include "platform/dialogs.h"
 #include "ui/Main.h"
-#include "output/printoutspreadsheet.h"
+#include "ui/printoutspreadsheet.h"
 #include "ui/TravGrid.h"
 #include "ui/programbody.h"
 
@@ -64,12 +63,13 @@ void BM_ComputeCommand999Stations(benchmark::State &state)
 {
     Window w(state.range(0) != 0);
     for (auto _ : state) {
-        if (!frmMain->ComputeTraverse() || !frmMain->ComputationExists()) {
+        if (!frmMain->ComputeTraverse() || !frmMain->Document().ComputationExists()) {
             state.SkipWithError("the traverse was not computed");
             break;
         }
     }
-    state.counters["result_lines"] = double(frmMain->OutputLines ? frmMain->OutputLines->size() : 0);
+    const std::vector<std::string> *lines = frmMain->Document().OutputLines();
+    state.counters["result_lines"] = double(lines ? lines->size() : 0);
     state.counters["sheet_rows"] = double(frmMain->ResultSheet->Sheet().RowCount());
 }
 BENCHMARK(BM_ComputeCommand999Stations)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

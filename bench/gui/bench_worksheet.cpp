@@ -1,8 +1,9 @@
 // The result worksheet laid out for a 999-station closed traverse (1997 result lines), in
 // both layouts, the way the main window rebuilds it after a computation.
-#include "output/printoutspreadsheet.h"
+#include "output/resultsheet.h"
 
 #include "engine/surveyutils.h"
+#include "ui/printoutspreadsheet.h"
 
 #include <QApplication>
 
@@ -59,8 +60,8 @@ TSummaryResult Summary(int lineCount)
 
 void BM_ResultWorksheet(benchmark::State &state)
 {
-    const int mode = static_cast<int>(state.range(0));
-    const std::vector<std::string> lines = Lines(mode == 1);
+    const TResultLayout mode = static_cast<TResultLayout>(state.range(0));
+    const std::vector<std::string> lines = Lines(mode == TResultLayout::Full);
     const TSummaryResult summary = Summary(static_cast<int>(lines.size()));
     TProjectInfo project{};
     TUTMSettings utm{};
@@ -69,13 +70,7 @@ void BM_ResultWorksheet(benchmark::State &state)
     sheet::Worksheet ws;
     TResultSheetLayout layout(ws, 1.0);
     for (auto _ : state) {
-        layout.OutputMode = mode;
-        layout.ClearSheet();
-        layout.SetUTMSettings(utm);
-        layout.SetProjectInfo(project);
-        layout.SetSummaryResult(summary);
-        layout.FillResultRows(lines);
-        layout.WriteReportHeader();
+        layout.LayOut(mode, utm, project, summary, lines);
         benchmark::DoNotOptimize(ws.CellAt(20, 5));
     }
     state.counters["lines"] = static_cast<double>(lines.size());
@@ -86,25 +81,16 @@ BENCHMARK(BM_ResultWorksheet)->Arg(0)->Arg(1)->ArgNames({"full"})->Unit(benchmar
 // and EndUpdate, which shows the new sheet once.
 void BM_ResultWorksheetGrid(benchmark::State &state)
 {
-    const int mode = static_cast<int>(state.range(0));
-    const std::vector<std::string> lines = Lines(mode == 1);
+    const TResultLayout mode = static_cast<TResultLayout>(state.range(0));
+    const std::vector<std::string> lines = Lines(mode == TResultLayout::Full);
     const TSummaryResult summary = Summary(static_cast<int>(lines.size()));
     TProjectInfo project{};
     TUTMSettings utm{};
     TPrintOutSpreadSheet grid;
     grid.resize(1200, 800);
-    grid.SetColCount(mode == 1 ? 19 : 16);
-    for (auto _ : state) {
-        grid.OutputMode = mode;
-        grid.ClearSheet();
-        grid.BeginUpdate();
-        grid.SetUTMSettings(utm);
-        grid.SetProjectInfo(project);
-        grid.SetSummaryResult(summary);
-        grid.FillResultRows(lines);
-        grid.WriteReportHeader();
-        grid.EndUpdate(true);
-    }
+    grid.SetColCount(TPrintOutSpreadSheet::ColCountFor(mode));
+    for (auto _ : state)
+        grid.LayOut(mode, utm, project, summary, lines);
 }
 BENCHMARK(BM_ResultWorksheetGrid)->Arg(0)->Arg(1)->ArgNames({"full"})->Unit(benchmark::kMillisecond);
 

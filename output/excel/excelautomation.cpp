@@ -425,24 +425,7 @@ std::u16string TExcelAutomation::ToOleString(std::string_view text) { return Utf
 
 std::vector<std::string> SimpleLayoutLines(TComputation &computation)
 {
-    std::vector<std::string> lines;
-    if (!computation.CalcList)
-        return lines;
-    // The layout and the log are the computation's own: both are put back however this ends.
-    struct Restore {
-        TComputation &comp;
-        std::int32_t format;
-        TLogEvent log;
-        ~Restore()
-        {
-            comp.OutputFormat = format;
-            comp.OnLog = std::move(log);
-        }
-    } restore{computation, computation.OutputFormat, std::move(computation.OnLog)};
-    computation.OnLog = nullptr;
-    computation.OutputFormat = 0;
-    computation.BuildOutput(lines, *computation.CalcList);
-    return lines;
+    return computation.ResultLinesIn(TResultLayout::Simple);
 }
 
 TExcelProgressGuard::TExcelProgressGuard(std::function<void(bool visible)> setVisible)

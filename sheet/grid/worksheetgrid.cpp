@@ -1,6 +1,7 @@
 #include "sheet/grid/worksheetgrid.h"
 
 #include "base/numtext.h"
+#include "platform/dialogs.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -290,10 +291,7 @@ QWidget *WorksheetDelegate::createEditor(QWidget *parent, const QStyleOptionView
     const int gridRow = FGrid->GridRow(index.row()), gridCol = FGrid->GridCol(index.column());
     WorksheetGrid *grid = FGrid;
     QObject::connect(editor, &QLineEdit::textEdited, grid, [grid, gridRow, gridCol](const QString &text) {
-        try {
-            grid->SetEditText(gridRow, gridCol, text);
-        } catch (...) {
-        }
+        Guarded(grid, [&] { grid->SetEditText(gridRow, gridCol, text); });
     });
     return editor;
 }
@@ -594,22 +592,19 @@ void WorksheetGrid::EditingDone() {}
 
 bool WorksheetGrid::CommitEditText(int sheetRow, int sheetCol, const QString &text)
 {
-    try {
-        if (sheetRow < 0 || sheetCol < 0 || sheetRow >= FSheet->RowCount() || sheetCol >= FSheet->ColCount())
-            return false;
+    if (sheetRow < 0 || sheetCol < 0 || sheetRow >= FSheet->RowCount() || sheetCol >= FSheet->ColCount())
+        return false;
+    return Guarded(this, [&] {
         const Cell before = FSheet->CellAt(sheetRow, sheetCol);
         StoreEditText(sheetRow, sheetCol, text.toStdString());
         const Cell &after = FSheet->CellAt(sheetRow, sheetCol);
         const bool changed = before.kind != after.kind || before.text != after.text ||
                              (after.kind == CellKind::Number && before.number != after.number);
         if (!changed)
-            return true;
+            return;
         FModel->CellsChanged(sheetRow, sheetCol, sheetRow, sheetCol);
         emit CellEdited(GridRow(sheetRow), GridCol(sheetCol));
-        return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 QModelIndex WorksheetGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -651,10 +646,7 @@ void WorksheetGrid::keyboardSearch(const QString &) {}
 void WorksheetGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     QTableView::closeEditor(editor, hint);
-    try {
-        EditingDone();
-    } catch (...) {
-    }
+    Guarded(this, [this] { EditingDone(); });
 }
 
 } // namespace sheet

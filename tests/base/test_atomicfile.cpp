@@ -1,6 +1,6 @@
 #include "base/atomicfile.h"
 
-#include "tests/engine/file_helpers.h"
+#include "tests/common/file_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "drawing/canvas.h"
 #include "drawing/entity.h"
-#include "tests/engine/file_helpers.h"
+#include "tests/common/file_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/blockfile.h"
 
 #include "tests/engine/blockfile_samples.h"
-#include "tests/engine/file_helpers.h"
+#include "tests/common/file_helpers.h"
 
 #include <gtest/gtest.h>
 

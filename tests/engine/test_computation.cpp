@@ -145,12 +145,12 @@ TEST(Computation, ResultLinesOfBothLayoutsMatchGoldenText)
 {
     TraverseBuilder b = LinkTraverse();
     CompRun r;
-    r.Compute(b.List, 1);
+    r.Compute(b.List, TResultLayout::Full);
     // Expected lines written field by field by hand from the values of LinkTraverse.
     EXPECT_EQ(r.Comp->OutputLines, ReadLines("link_traverse_full.txt"));
 
     std::vector<std::string> simple;
-    r.Comp->OutputFormat = 0;
+    r.Comp->SetOutputFormat(TResultLayout::Simple);
     r.Comp->BuildOutput(simple, *r.Comp->CalcList);
     EXPECT_EQ(simple, ReadLines("link_traverse_simple.txt"));
 
@@ -221,7 +221,7 @@ TEST(Computation, OpenTraverseCarriesAzimuthsAndCoordinatesUnadjusted)
         .Leg(30)
         .Station("P2");
     CompRun r;
-    r.Closed(false).Compute(b.List, 1);
+    r.Closed(false).Compute(b.List, TResultLayout::Full);
     TComputation &c = *r.Comp;
     ASSERT_TRUE(c.PrepareOK);
     EXPECT_EQ(c.FirstStationIndex, 2);
@@ -271,10 +271,11 @@ TEST(Computation, OpenTraverseWithoutControlAzimuthStartsFromZero)
 TEST(Computation, ResultLinesFollowTheTabRulesOfBothLayouts)
 {
     TraverseBuilder b = LinkTraverse();
-    for (int format : {0, 1}) {
+    for (TResultLayout layout : {TResultLayout::Simple, TResultLayout::Full}) {
+        const int format = static_cast<int>(layout);
         CompRun r;
-        r.OnGridFactor(0.9996).Compute(b.List, format);
-        const int fieldCount = format == 1 ? 16 : 13;
+        r.OnGridFactor(0.9996).Compute(b.List, layout);
+        const int fieldCount = layout == TResultLayout::Full ? 16 : 13;
         const auto &lines = r.Comp->OutputLines;
         ASSERT_EQ(lines.size(), 9u);
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -299,7 +300,7 @@ TEST(Computation, ResultLinesFollowTheTabRulesOfBothLayouts)
     c.BuildOutput(lines, list);
     EXPECT_EQ(lines[0], "X" + std::string(14, '\t'));
     EXPECT_EQ(lines[1], std::string(14, '\t'));
-    c.OutputFormat = 1;
+    c.SetOutputFormat(TResultLayout::Full);
     lines.clear();
     c.BuildOutput(lines, list);
     EXPECT_EQ(lines[1], std::string(17, '\t'));
@@ -335,7 +336,7 @@ TEST(Computation, ResultLineFieldConditions)
     list.Add(std::move(given));
 
     TComputation c;
-    c.OutputFormat = 1;
+    c.SetOutputFormat(TResultLayout::Full);
     c.UTMSettings.OnUTM = true;
     std::vector<std::string> lines;
     c.BuildOutput(lines, list);
@@ -681,7 +682,7 @@ TEST(Computation, NoNumberOutOfRangeReachesAnyOutput)
     {
         // Huge coordinates and distances on a constant factor: computed, all finite.
         CompRun r;
-        r.OnGridFactor(1e12).Compute(huge.List, 1);
+        r.OnGridFactor(1e12).Compute(huge.List, TResultLayout::Full);
         EXPECT_TRUE(r.Comp->PrepareOK);
         EXPECT_EQ(r.Comp->OutputLines.size(), 9u);
         check(r);
@@ -692,7 +693,7 @@ TEST(Computation, NoNumberOutOfRangeReachesAnyOutput)
         // elevation lies far below the ellipsoid, as one above its smallest radius of
         // curvature is refused at once.)
         CompRun r;
-        r.OnGridMeanElevation(-1e12, 1, 1.0000000001).Compute(huge.List, 1);
+        r.OnGridMeanElevation(-1e12, 1, 1.0000000001).Compute(huge.List, TResultLayout::Full);
         EXPECT_FALSE(r.Comp->PrepareOK);
         EXPECT_FALSE(r.Comp->CalcList);
         EXPECT_TRUE(r.Comp->OutputLines.empty());
@@ -797,7 +798,7 @@ TEST(Computation, VeryLongStationNameIsWrittenWhole)
     st->AdjustedEasting = 1e300; // the longest number text there is
     list.Add(std::move(st));
     TComputation c;
-    c.OutputFormat = 1;
+    c.SetOutputFormat(TResultLayout::Full);
     std::vector<std::string> lines;
     c.BuildOutput(lines, list);
     ASSERT_EQ(lines.size(), 1u);

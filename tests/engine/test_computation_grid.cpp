@@ -115,7 +115,7 @@ TEST(GridDistance, TraverseOnTheGridWithMeanElevation)
         .Leg(1000, false, 90)
         .Station("D", {}, Coords{1500000, 602413.8});
     CompRun r;
-    r.OnGridMeanElevation(100).Compute(b.List, 1);
+    r.OnGridMeanElevation(100).Compute(b.List, TResultLayout::Full);
     TComputation &c = *r.Comp;
     ASSERT_TRUE(c.PrepareOK);
     EXPECT_NEAR(r.Lg(3).AdjustedAzimuth, 45, 1e-9);

@@ -95,9 +95,9 @@ struct CompRun {
         Comp->UTMSettings.ScaleFactor = factor;
         return *this;
     }
-    CompRun &Compute(const TInputList &list, int format = 0)
+    CompRun &Compute(const TInputList &list, TResultLayout layout = TResultLayout::Simple)
     {
-        Comp->OutputFormat = format;
+        Comp->SetOutputFormat(layout);
         Comp->FileName = "/data/traverse.trv";
         Comp->InputList = &list;
         Comp->Compute();

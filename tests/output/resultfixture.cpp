@@ -47,7 +47,7 @@ Result Computed(int mode)
     TComputation comp;
     comp.OnLog = [](TComputation &, std::string &) {};
     comp.OpenTraverse = 0;
-    comp.OutputFormat = mode;
+    comp.SetOutputFormat(static_cast<TResultLayout>(mode));
     comp.UTMSettings.OnUTM = true;
     comp.UTMSettings.UseMeanElevation = true;
     comp.UTMSettings.MeanElevation = 12.5;
@@ -74,13 +74,7 @@ Result Computed(int mode)
 
 void Build(TResultSheetLayout &layout, int mode, const Result &result)
 {
-    layout.OutputMode = mode;
-    layout.ClearSheet();
-    layout.SetUTMSettings(result.utm);
-    layout.SetProjectInfo(result.project);
-    layout.SetSummaryResult(result.summary);
-    layout.FillResultRows(result.lines);
-    layout.WriteReportHeader();
+    layout.LayOut(static_cast<TResultLayout>(mode), result.utm, result.project, result.summary, result.lines);
 }
 
 } // namespace resultfixture

@@ -2,7 +2,7 @@
 // traverse of two sections on the UTM grid.
 #pragma once
 
-#include "output/printoutspreadsheet.h"
+#include "output/resultsheet.h"
 
 #include <string>
 #include <vector>
@@ -18,10 +18,10 @@ struct Result {
 };
 
 // The traverse computed, with its result lines in the simple (mode 0) or the full (mode 1)
-// layout.
+// layout (the values of TResultLayout).
 Result Computed(int mode);
 
-// Runs the main window's calling order.
+// Lays the result out as the main window does, in the layout of mode.
 void Build(TResultSheetLayout &layout, int mode, const Result &result);
 
 } // namespace resultfixture

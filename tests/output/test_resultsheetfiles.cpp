@@ -1,7 +1,7 @@
 // The result worksheet saved through every registered spreadsheet format and read back by
 // outside readers: LibreOffice for the formats it opens, the wiki-table parser for the
 // MediaWiki table.
-#include "output/printoutspreadsheet.h"
+#include "output/resultsheet.h"
 
 #include "engine/surveyutils.h"
 #include "sheet/io/registry.h"

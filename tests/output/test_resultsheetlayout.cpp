@@ -1,6 +1,6 @@
 // The result worksheet's layout, checked cell by cell on the worksheet model with result
 // lines written by hand in the computation's format.
-#include "output/printoutspreadsheet.h"
+#include "output/resultsheet.h"
 
 #include "engine/surveyutils.h"
 #include "tests/output/resultfixture.h"
@@ -94,17 +94,11 @@ const std::vector<std::string> FullLines = {
     "B\t90.00000\t-1.44000\t89.99960\t\t\t\t\t\t\t1100.00000000\t5100.00000000\t\t\t1100.00100000\t5099.99900000\t",
 };
 
-// Runs the main window's calling order on a fresh or reused sheet.
+// Lays the result out as the main window does, on a fresh or reused sheet.
 void Build(TResultSheetLayout &layout, int mode, const TUTMSettings &utm, const TProjectInfo &project,
            const TSummaryResult &summary, const std::vector<std::string> &lines)
 {
-    layout.OutputMode = mode;
-    layout.ClearSheet();
-    layout.SetUTMSettings(utm);
-    layout.SetProjectInfo(project);
-    layout.SetSummaryResult(summary);
-    layout.FillResultRows(lines);
-    layout.WriteReportHeader();
+    layout.LayOut(static_cast<TResultLayout>(mode), utm, project, summary, lines);
 }
 
 class ResultSheet : public ::testing::Test {

@@ -3,7 +3,7 @@
 // file dialogs answered through the scripted prompter.
 #include "engine/blockfile.h"
 #include "engine/computation.h"
-#include "output/printoutspreadsheet.h"
+#include "ui/printoutspreadsheet.h"
 #include "platform/dialogs.h"
 #include "sheet/io/registry.h"
 #include "tests/sheet/io/readers.h"
@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ protected:
     std::string Cell(int row, int col) { return TrimBlanks(CellValueText(Grid().Sheet(), row, col)); }
 
     // Runs a command that shows the log window at its end; reads the log and closes it.
-    QString RunAndReadLog(void (TfrmMain::*command)())
+    QString RunAndReadLog(QAction *command)
     {
         QString log;
         bool shown = false;
@@ -114,7 +115,7 @@ protected:
                 w->LogBox->OKButton->click();
             }
         });
-        (w->*command)();
+        command->trigger();
         EXPECT_TRUE(shown) << "the log window was not shown";
         return log;
     }
@@ -123,7 +124,7 @@ protected:
     QString Compute()
     {
         prompts.messageAnswers << QMessageBox::Ok;
-        return RunAndReadLog(&TfrmMain::tbtMainCalcClick);
+        return RunAndReadLog(w->mnuProjectCalc);
     }
 
     // The sheet row of the result table whose station column holds name; -1 when none.
@@ -186,15 +187,15 @@ void WriteFileOfVersion(const std::string &path, const char *version, const TTex
 TEST_F(MainCommandsTest, TypedTraverseComputedLogWorksheetAndLayouts)
 {
     TypeFiveStations();
-    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->Document().Modified());
     EXPECT_EQ(Cell(5, StationColumn), "M");
     EXPECT_EQ(Cell(4, DistanceColumn), "100");
 
     // Cancelling the question computes nothing.
     prompts.messageAnswers << QMessageBox::Cancel;
-    w->tbtMainCalcClick();
-    EXPECT_FALSE(w->Computed);
-    EXPECT_FALSE(w->ComputationExists());
+    w->tbtMainCalc->click();
+    EXPECT_FALSE(w->Document().Computed());
+    EXPECT_FALSE(w->Document().ComputationExists());
 
     const QString log = Compute();
     ASSERT_FALSE(prompts.asked.isEmpty());
@@ -204,14 +205,14 @@ TEST_F(MainCommandsTest, TypedTraverseComputedLogWorksheetAndLayouts)
     EXPECT_TRUE(log.contains("    Closed station = C")) << log.toStdString();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-    EXPECT_TRUE(w->Computed);
-    ASSERT_TRUE(w->ComputationExists());
+    EXPECT_TRUE(w->Document().Computed());
+    ASSERT_TRUE(w->Document().ComputationExists());
     EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet2);
     EXPECT_TRUE(w->tbtMemo->isEnabled());
     EXPECT_TRUE(w->tbtSavespreadsheet->isEnabled());
-    ASSERT_NE(w->OutputLines, nullptr);
-    EXPECT_EQ(w->OutputLines, &w->Computation->OutputLines);
-    EXPECT_EQ(w->CalcList, w->Computation->CalcList.get());
+    ASSERT_NE(w->Document().OutputLines(), nullptr);
+    EXPECT_EQ(w->Document().OutputLines(), &w->Document().Computation().OutputLines);
+    EXPECT_EQ(w->Document().CalcList(), w->Document().Computation().CalcList.get());
 
     // The worksheet holds the coordinates of the stations (the simple layout shows the
     // adjusted ones, the full layout the unadjusted ones as well).
@@ -224,35 +225,35 @@ TEST_F(MainCommandsTest, TypedTraverseComputedLogWorksheetAndLayouts)
     EXPECT_EQ(w->ResultSheet->ColCount(), 16);
 
     // The log command shows the same log again.
-    EXPECT_EQ(RunAndReadLog(&TfrmMain::tbtMemoClick), log);
+    EXPECT_EQ(RunAndReadLog(w->tbtMemo->defaultAction()), log);
 
     // The full layout: the result lines rebuilt from the same computed list, the worksheet
     // laid out again, the input tab kept in front, nothing recomputed.
-    const TComputation *computation = w->Computation.get();
+    const TComputation *computation = &w->Document().Computation();
     w->PageControl1->setCurrentWidget(w->TabSheet1);
     w->cboOutputFormat->setCurrentIndex(1);
-    EXPECT_EQ(w->OutputFormat, 1);
-    EXPECT_EQ(w->Computation.get(), computation);
+    EXPECT_EQ(w->Document().OutputFormat(), TResultLayout::Full);
+    EXPECT_EQ(&w->Document().Computation(), computation);
     EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet1);
     EXPECT_EQ(w->ResultSheet->ColCount(), 19);
     EXPECT_EQ(w->ResultSheet->columnSpan(0, 0), 17);
-    ASSERT_FALSE(w->OutputLines->empty());
+    ASSERT_FALSE(w->Document().OutputLines()->empty());
     const auto fields = [](const std::string &line) { return std::count(line.begin(), line.end(), '\t'); };
-    EXPECT_GE(fields(w->OutputLines->front()), 16);
+    EXPECT_GE(fields(w->Document().OutputLines()->front()), 16);
     EXPECT_EQ(ResultRow("M"), rowM);
     EXPECT_EQ(RowTexts(rowM).count("1,100.000"), 4) << RowTexts(rowM).join('|').toStdString();
 
     w->cboOutputFormat->setCurrentIndex(0);
     EXPECT_EQ(w->ResultSheet->ColCount(), 16);
     EXPECT_EQ(w->ResultSheet->columnSpan(0, 0), 14);
-    EXPECT_LE(fields(w->OutputLines->front()), 14);
+    EXPECT_LE(fields(w->Document().OutputLines()->front()), 14);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MainCommandsTest, LayoutBeforeAnyComputationOnlySetsTheColumnCount)
 {
     w->cboOutputFormat->setCurrentIndex(1);
-    EXPECT_EQ(w->OutputFormat, 1);
+    EXPECT_EQ(w->Document().OutputFormat(), TResultLayout::Full);
     EXPECT_EQ(w->ResultSheet->ColCount(), 19);
     EXPECT_EQ(w->ResultSheet->CellDisplayText(0, 0), "");
     EXPECT_TRUE(prompts.asked.isEmpty());
@@ -260,8 +261,8 @@ TEST_F(MainCommandsTest, LayoutBeforeAnyComputationOnlySetsTheColumnCount)
     // The next computation uses the chosen layout.
     TypeFiveStations();
     Compute();
-    ASSERT_TRUE(w->ComputationExists());
-    EXPECT_EQ(w->Computation->OutputFormat, 1);
+    ASSERT_TRUE(w->Document().ComputationExists());
+    EXPECT_EQ(w->Document().Computation().OutputFormat(), TResultLayout::Full);
     EXPECT_EQ(w->ResultSheet->columnSpan(0, 0), 17);
 }
 
@@ -269,9 +270,12 @@ TEST_F(MainCommandsTest, CellThatIsNotANumberStopsTheComputation)
 {
     TypeFiveStations();
     Compute();
-    ASSERT_TRUE(w->ComputationExists());
-    const TComputation *computation = w->Computation.get();
-    const auto *lines = w->OutputLines;
+    ASSERT_TRUE(w->Document().ComputationExists());
+    const TComputation *computation = &w->Document().Computation();
+    const auto *lines = w->Document().OutputLines();
+    const TInputList *input = w->Document().InputList();
+    ASSERT_NE(input, nullptr);
+    const int inputCount = input->Count();
     const QString shownBefore = w->ResultSheet->CellDisplayText(ResultRow("M"), 1);
 
     Type(6, DistanceColumn, "abc");
@@ -288,7 +292,7 @@ TEST_F(MainCommandsTest, CellThatIsNotANumberStopsTheComputation)
         }
     });
     guard.start(0);
-    w->tbtMainCalcClick();
+    w->tbtMainCalc->click();
     EXPECT_FALSE(logShown);
     ASSERT_EQ(prompts.asked.size(), asked + 2);
     const QString message = prompts.asked.last().text;
@@ -298,8 +302,12 @@ TEST_F(MainCommandsTest, CellThatIsNotANumberStopsTheComputation)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // The last computation and its result stay, and still serve the layout change.
-    EXPECT_EQ(w->Computation.get(), computation);
-    EXPECT_EQ(w->OutputLines, lines);
+    EXPECT_EQ(&w->Document().Computation(), computation);
+    EXPECT_EQ(w->Document().OutputLines(), lines);
+    // The list that computation read is still whole, though the grid built a new one.
+    EXPECT_EQ(w->Document().InputList(), input);
+    EXPECT_EQ(w->Document().Computation().InputList, input);
+    EXPECT_EQ(input->Count(), inputCount);
     EXPECT_EQ(w->ResultSheet->CellDisplayText(ResultRow("M"), 1), shownBefore);
     w->cboOutputFormat->setCurrentIndex(1);
     EXPECT_EQ(w->ResultSheet->columnSpan(0, 0), 17);
@@ -311,14 +319,14 @@ TEST_F(MainCommandsTest, TooFewStationsLayOutAnEmptyResult)
     Type(1, StationColumn, "A");
     const QString log = Compute();
     EXPECT_TRUE(log.contains("Preparing data to compute traverse...")) << log.toStdString();
-    EXPECT_TRUE(w->Computed);
-    EXPECT_FALSE(w->ComputationExists());
+    EXPECT_TRUE(w->Document().Computed());
+    EXPECT_FALSE(w->Document().ComputationExists());
     EXPECT_TRUE(w->tbtSavespreadsheet->isEnabled());
     EXPECT_EQ(ResultRow("A"), -1);
 
     // The spreadsheet command then does nothing.
     const int asked = prompts.asked.size();
-    w->mnuSaveAsSpreadSheetClick();
+    w->mnuSaveAsSpreadSheet->trigger();
     EXPECT_EQ(prompts.asked.size(), asked);
 }
 
@@ -331,52 +339,52 @@ TEST_F(MainCommandsTest, SavedTraverseOpensAgainAsTyped)
 
     // Save on a document without a file is Save As.
     prompts.fileAnswers << Chosen(path);
-    w->tbtMainSaveClick();
+    w->tbtMainSave->click();
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].kind, Kind::SaveFile);
     EXPECT_EQ(prompts.asked[0].options.title, "Save as Quandrelite.");
     EXPECT_EQ(prompts.asked[0].options.defaultSuffix, "trv");
     EXPECT_TRUE(prompts.asked[0].options.confirmOverwrite);
     ASSERT_TRUE(std::filesystem::exists(path));
-    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->Document().Modified());
     EXPECT_FALSE(w->SaveAborted);
-    EXPECT_EQ(w->FileName, qpath);
-    EXPECT_EQ(w->ShortFileName, "five.trv");
+    EXPECT_EQ(w->Document().FileName(), qpath);
+    EXPECT_EQ(w->Document().ShortFileName(), "five.trv");
     EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06 - " + qpath);
     EXPECT_EQ(w->PanelText(0), "Saved as:" + qpath + " Completed");
     EXPECT_EQ(w->PanelText(2), "Saved by: Quandrelite | Format Version: 2.50  เป็นรุ่นปัจจุบันล่าสุดแล้ว");
 
     // The file is in the current format now: the next Save asks nothing.
     Type(9, StationColumn, "D2");
-    EXPECT_TRUE(w->Modified);
-    w->tbtMainSaveClick();
+    EXPECT_TRUE(w->Document().Modified());
+    w->tbtMainSave->click();
     EXPECT_EQ(prompts.asked.size(), 1);
-    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->Document().Modified());
     TTextLines saved = Grid().GridToStrings();
 
     // New empties the grid and forgets the file.
-    w->tbtMainNewClick();
+    w->tbtMainNew->click();
     EXPECT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(Cell(5, StationColumn), "");
-    EXPECT_TRUE(w->FileName.isEmpty());
+    EXPECT_TRUE(w->Document().FileName().isEmpty());
     EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06");
     EXPECT_EQ(w->PanelText(0), "");
 
     prompts.fileAnswers << Chosen(path);
-    w->tbtMainOpenClick();
+    w->tbtMainOpen->click();
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[1].kind, Kind::OpenFile);
     EXPECT_EQ(Grid().GridToStrings(), saved);
     EXPECT_NE(saved, typed);
     EXPECT_EQ(Cell(9, StationColumn), "D2");
     EXPECT_EQ(Cell(7, AngleColumn), "180");
-    EXPECT_EQ(w->FileName, qpath);
-    EXPECT_FALSE(w->Modified);
-    EXPECT_FALSE(w->Computed);
+    EXPECT_EQ(w->Document().FileName(), qpath);
+    EXPECT_FALSE(w->Document().Modified());
+    EXPECT_FALSE(w->Document().Computed());
     EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06 - " + qpath);
     EXPECT_EQ(w->PanelText(0), "Open file :  five.trv completed");
     EXPECT_EQ(w->PanelText(2), "Saved by: Quandrelite | Format Version: 2.50 File is already in the latest format.");
-    EXPECT_EQ(ShortStringText(w->OpenedHeader.FileVersion), "3.06");
+    EXPECT_EQ(ShortStringText(w->Document().OpenedHeader().FileVersion), "3.06");
 }
 
 TEST_F(MainCommandsTest, OlderFileAsksBeforeItIsSavedInTheCurrentFormat)
@@ -385,7 +393,7 @@ TEST_F(MainCommandsTest, OlderFileAsksBeforeItIsSavedInTheCurrentFormat)
     const QString qpath = QString::fromStdString(path);
     WriteFileOfVersion(path, "2.5", {"A\t\t\t\t1000\t1000"});
     ASSERT_TRUE(w->OpenFile(qpath));
-    EXPECT_DOUBLE_EQ(w->OpenedFileVersion, 2.05);
+    EXPECT_DOUBLE_EQ(w->Document().OpenedFileVersion(), 2.05);
     EXPECT_EQ(w->PanelText(2),
               "Saved by: Quandrelite | Format Version: 2.5 Next save will update file to the current version");
     EXPECT_EQ(Cell(1, StationColumn), "A");
@@ -393,20 +401,20 @@ TEST_F(MainCommandsTest, OlderFileAsksBeforeItIsSavedInTheCurrentFormat)
 
     Type(3, StationColumn, "B");
     prompts.messageAnswers << QMessageBox::Cancel;
-    w->tbtMainSaveClick();
+    w->tbtMainSave->click();
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].title, "Data file need to save to a new version.");
     EXPECT_EQ(prompts.asked[0].text, "Data file version is 2.50\nBut the \"" + qpath +
                                          "\" was saved from version 2.5.\nDo you want to save to a new version?");
     EXPECT_EQ(prompts.asked[0].buttons, QMessageBox::Yes | QMessageBox::Cancel);
     EXPECT_TRUE(w->SaveAborted);
-    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->Document().Modified());
     EXPECT_EQ(std::filesystem::file_size(path), before);
 
     prompts.messageAnswers << QMessageBox::Yes;
-    w->tbtMainSaveClick();
+    w->tbtMainSave->click();
     EXPECT_FALSE(w->SaveAborted);
-    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->Document().Modified());
     EXPECT_EQ(w->PanelText(2), "ไฟล์วงรอบจัดเก็บด้วย Quandrelite ฟอร์แม็ตของไฟล์รุ่น 2.50  เป็นรุ่นปัจจุบันล่าสุดแล้ว");
     TBlockFileReadWrite reader(path);
     ASSERT_TRUE(reader.LoadFile()) << reader.LastError();
@@ -415,9 +423,9 @@ TEST_F(MainCommandsTest, OlderFileAsksBeforeItIsSavedInTheCurrentFormat)
 
     // Once written in the current format, the question is not asked again.
     Type(5, StationColumn, "C");
-    w->tbtMainSaveClick();
+    w->tbtMainSave->click();
     EXPECT_EQ(prompts.asked.size(), 2);
-    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->Document().Modified());
 }
 
 TEST_F(MainCommandsTest, RefusedFileLeavesTheDocumentAsItWas)
@@ -425,12 +433,14 @@ TEST_F(MainCommandsTest, RefusedFileLeavesTheDocumentAsItWas)
     TypeFiveStations();
     const std::string good = dir.File("good.trv");
     prompts.fileAnswers << Chosen(good);
-    w->mnuFileSaveAsClick();
+    w->mnuFiveSaveAs->trigger();
     ASSERT_TRUE(std::filesystem::exists(good));
     Type(9, StationColumn, "D9");
     const TTextLines lines = Grid().GridToStrings();
-    w->ProjectInfo.SignSeparator = true;
-    const std::string project = EncodeProjectInfo(w->ProjectInfo);
+    TProjectInfo marked = w->Document().ProjectInfo();
+    marked.SignSeparator = true;
+    w->Document().SetProjectInfo(marked);
+    const std::string project = EncodeProjectInfo(w->Document().ProjectInfo());
     const QString caption = w->windowTitle(), panel = w->PanelText(0);
 
     // A file cut short and a file that is no traverse file at all.
@@ -449,16 +459,16 @@ TEST_F(MainCommandsTest, RefusedFileLeavesTheDocumentAsItWas)
         prompts.fileAnswers << Chosen(path);
         // The document is modified: the question comes first, answered No.
         prompts.messageAnswers << QMessageBox::No << QMessageBox::Ok;
-        w->tbtMainOpenClick();
+        w->tbtMainOpen->click();
         ASSERT_EQ(prompts.asked.size(), 3);
         EXPECT_EQ(prompts.asked[0].text, UnsavedQuestion);
         EXPECT_EQ(prompts.asked[2].kind, Kind::Message);
         EXPECT_TRUE(prompts.asked[2].text.startsWith(QString::fromStdString(path) + " is not format of Quandrelite.\n"))
             << prompts.asked[2].text.toStdString();
         EXPECT_EQ(Grid().GridToStrings(), lines);
-        EXPECT_EQ(w->FileName, QString::fromStdString(good));
-        EXPECT_EQ(EncodeProjectInfo(w->ProjectInfo), project);
-        EXPECT_TRUE(w->Modified);
+        EXPECT_EQ(w->Document().FileName(), QString::fromStdString(good));
+        EXPECT_EQ(EncodeProjectInfo(w->Document().ProjectInfo()), project);
+        EXPECT_TRUE(w->Document().Modified());
         EXPECT_EQ(w->windowTitle(), caption);
         EXPECT_EQ(w->PanelText(0), panel);
     }
@@ -467,14 +477,14 @@ TEST_F(MainCommandsTest, RefusedFileLeavesTheDocumentAsItWas)
 TEST_F(MainCommandsTest, NewAndOpenAskBeforeUnsavedChangesGo)
 {
     Type(1, StationColumn, "A");
-    ASSERT_TRUE(w->Modified);
+    ASSERT_TRUE(w->Document().Modified());
 
     // Cancel: nothing happens.
     prompts.messageAnswers << QMessageBox::Cancel;
-    w->tbtMainNewClick();
+    w->tbtMainNew->click();
     EXPECT_EQ(Cell(1, StationColumn), "A");
     prompts.messageAnswers << QMessageBox::Cancel;
-    w->tbtMainOpenClick();
+    w->tbtMainOpen->click();
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[1].text, UnsavedQuestion);
     EXPECT_EQ(Cell(1, StationColumn), "A");
@@ -483,9 +493,9 @@ TEST_F(MainCommandsTest, NewAndOpenAskBeforeUnsavedChangesGo)
     const std::string path = dir.File("kept.trv");
     prompts.messageAnswers << QMessageBox::Yes;
     prompts.fileAnswers << Chosen(path);
-    w->mnuFileNewClick();
+    w->mnuFileNew->trigger();
     EXPECT_EQ(Cell(1, StationColumn), "");
-    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->Document().Modified());
     TBlockFileReadWrite reader(path);
     ASSERT_TRUE(reader.LoadFile()) << reader.LastError();
     ASSERT_FALSE(reader.Lines.empty());
@@ -495,13 +505,13 @@ TEST_F(MainCommandsTest, NewAndOpenAskBeforeUnsavedChangesGo)
     Type(1, StationColumn, "B");
     prompts.messageAnswers << QMessageBox::Yes;
     prompts.fileAnswers << FileDialogAnswer{};
-    w->mnuFileNewClick();
+    w->mnuFileNew->trigger();
     EXPECT_EQ(Cell(1, StationColumn), "B");
-    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->Document().Modified());
 
     // No: the changes go.
     prompts.messageAnswers << QMessageBox::No;
-    w->mnuFileNewClick();
+    w->mnuFileNew->trigger();
     EXPECT_EQ(Cell(1, StationColumn), "");
 }
 
@@ -512,35 +522,35 @@ TEST_F(MainCommandsTest, SaveWritesAgainAFileThatWasDeletedAndReportsAFailedWrit
     std::filesystem::create_directory(sub);
     const std::string path = sub + "/doc.trv";
     prompts.fileAnswers << Chosen(path);
-    w->mnuFileSaveAsClick();
+    w->mnuFiveSaveAs->trigger();
     ASSERT_TRUE(std::filesystem::exists(path));
 
     // Deleted since: written again at its path.
     std::filesystem::remove(path);
     Type(3, StationColumn, "B");
-    w->tbtMainSaveClick();
+    w->tbtMainSave->click();
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->Document().Modified());
     EXPECT_FALSE(w->SaveAborted);
 
     // Its folder gone: the write fails, and says so.
     std::filesystem::remove_all(sub);
     Type(5, StationColumn, "C");
     const int asked = prompts.asked.size();
-    w->tbtMainSaveClick();
+    w->tbtMainSave->click();
     ASSERT_EQ(prompts.asked.size(), asked + 1);
     EXPECT_EQ(prompts.asked.last().icon, QMessageBox::Critical);
     EXPECT_TRUE(prompts.asked.last().text.startsWith("The traverse could not be saved to " +
                                                      QString::fromStdString(path)))
         << prompts.asked.last().text.toStdString();
-    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->Document().Modified());
     EXPECT_TRUE(w->SaveAborted);
 
     // Closing then asks, tries the save, and stays open.
     prompts.messageAnswers << QMessageBox::Yes;
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->Document().Modified());
 }
 
 TEST_F(MainCommandsTest, FailedSaveLeavesTheOldFileAsItWas)
@@ -551,12 +561,12 @@ TEST_F(MainCommandsTest, FailedSaveLeavesTheOldFileAsItWas)
     std::filesystem::create_directory(target);
     std::ofstream(target + "/inside") << "x";
     prompts.fileAnswers << Chosen(target);
-    w->mnuFileSaveAsClick();
+    w->mnuFiveSaveAs->trigger();
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[1].icon, QMessageBox::Critical);
     EXPECT_TRUE(std::filesystem::exists(target + "/inside"));
-    EXPECT_TRUE(w->FileName.isEmpty());
-    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->Document().FileName().isEmpty());
+    EXPECT_TRUE(w->Document().Modified());
     EXPECT_TRUE(w->SaveAborted);
     EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06");
     EXPECT_EQ(w->PanelText(0), "");
@@ -570,9 +580,9 @@ TEST_F(MainCommandsTest, FailedSaveLeavesTheOldFileAsItWas)
 TEST_F(MainCommandsTest, ExitQuestionAnswers)
 {
     // Unmodified: no question.
-    w->Modified = false;
+    w->Document().SetModified(false);
     Type(1, StationColumn, "A");
-    ASSERT_TRUE(w->Modified);
+    ASSERT_TRUE(w->Document().Modified());
 
     // Cancel, and the box closed otherwise: the window stays.
     for (auto answer : {QMessageBox::Cancel, QMessageBox::NoButton}) {
@@ -595,11 +605,11 @@ TEST_F(MainCommandsTest, ExitQuestionAnswers)
     const std::string path = dir.File("exit.trv");
     prompts.messageAnswers << QMessageBox::Yes;
     prompts.fileAnswers << Chosen(path);
-    w->mnuFileExitClick();
+    w->mnuFileExit->trigger();
     EXPECT_TRUE(std::filesystem::exists(path));
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->Document().Modified());
 }
 
 TEST_F(MainCommandsTest, ExitQuestionAnsweredNoClosesUnsaved)
@@ -632,7 +642,7 @@ TEST(MainCommandLine, FileNamedOnTheCommandLineOpensOnFirstActivation)
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     EXPECT_TRUE(prompts.asked.isEmpty());
-    EXPECT_EQ(w->FileName, qpath);
+    EXPECT_EQ(w->Document().FileName(), qpath);
     EXPECT_EQ(TrimBlanks(CellValueText(w->InputGrid->Sheet(), 1, StationColumn)), "CMD");
     EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06 " + qpath);
     EXPECT_EQ(w->PanelText(0), "Open file :  cmd.trv completed");
@@ -641,7 +651,7 @@ TEST(MainCommandLine, FileNamedOnTheCommandLineOpensOnFirstActivation)
     w->CommandLine = {QStringLiteral("quandrelite"), QString::fromStdString(other)};
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(w, &activate);
-    EXPECT_EQ(w->FileName, qpath);
+    EXPECT_EQ(w->Document().FileName(), qpath);
     FreeForms();
 
     // A refused file on the command line says why and leaves an empty document.
@@ -655,7 +665,7 @@ TEST(MainCommandLine, FileNamedOnTheCommandLineOpensOnFirstActivation)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_TRUE(prompts.asked[0].text.startsWith(QString::fromStdString(bad) + " is not format of Quandrelite."));
-    EXPECT_TRUE(w->FileName.isEmpty());
+    EXPECT_TRUE(w->Document().FileName().isEmpty());
     EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06");
     FreeForms();
 }
@@ -669,18 +679,18 @@ TEST_F(MainCommandsTest, ResultSavedInEverySpreadsheetFormatAndReadBack)
         EXPECT_EQ(w->SaveDialog.filters[i].text.toStdString(), registry.At(i)->FilterText());
 
     // Nothing to save before a computation.
-    w->mnuSaveAsSpreadSheetClick();
+    w->mnuSaveAsSpreadSheet->trigger();
     EXPECT_TRUE(prompts.asked.isEmpty());
 
     TypeFiveStations();
     Compute();
-    ASSERT_TRUE(w->ComputationExists());
+    ASSERT_TRUE(w->Document().ComputationExists());
     const sheet::Worksheet &shown = w->ResultSheet->Sheet();
 
     // Cancelled: nothing written, nothing said.
     prompts.asked.clear();
     prompts.fileAnswers << FileDialogAnswer{};
-    w->tbtSavespreadsheetClick();
+    w->tbtSavespreadsheet->click();
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].kind, Kind::SaveFile);
     EXPECT_EQ(prompts.asked[0].options.title, "Save Traverse result file as");
@@ -691,7 +701,7 @@ TEST_F(MainCommandsTest, ResultSavedInEverySpreadsheetFormatAndReadBack)
         const std::string path = dir.File("result" + std::to_string(index) + "." + writer->DefaultExtension());
         prompts.asked.clear();
         prompts.fileAnswers << Chosen(path, index);
-        w->mnuSaveAsSpreadSheetClick();
+        w->mnuSaveAsSpreadSheet->trigger();
         ASSERT_EQ(prompts.asked.size(), 2) << writer->FilterText();
         EXPECT_TRUE(prompts.asked[1].text.startsWith("File " + QString::fromStdString(path) + " saved successfully"))
             << prompts.asked[1].text.toStdString();
@@ -707,7 +717,7 @@ TEST_F(MainCommandsTest, ResultSavedInEverySpreadsheetFormatAndReadBack)
     // A failed write says why.
     prompts.asked.clear();
     prompts.fileAnswers << Chosen(dir.File("missing/result.xlsx"), 1);
-    w->mnuSaveAsSpreadSheetClick();
+    w->mnuSaveAsSpreadSheet->trigger();
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[1].icon, QMessageBox::Critical);
     EXPECT_TRUE(prompts.asked[1].text.startsWith("File handling error occurred. Details: "))
@@ -777,8 +787,8 @@ TEST_F(MainCommandsTest, ErrorWhileLayingOutIsShownAndTheCursorRestored)
 {
     TypeFiveStations();
     Compute();
-    ASSERT_TRUE(w->ComputationExists());
-    TCalcStation *m = w->Computation->CalcList->Station(4);
+    ASSERT_TRUE(w->Document().ComputationExists());
+    TCalcStation *m = w->Document().Computation().CalcList->Station(4);
     ASSERT_NE(m, nullptr);
     m->AdjustedNorthing = std::numeric_limits<double>::quiet_NaN();
     prompts.asked.clear();
@@ -789,5 +799,25 @@ TEST_F(MainCommandsTest, ErrorWhileLayingOutIsShownAndTheCursorRestored)
         << prompts.asked[0].text.toStdString();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(w->ResultSheet->IsUpdating());
+    EXPECT_TRUE(w->isVisible());
+}
+
+// An error inside a command started from its menu item or tool button is shown; it never
+// reaches the event loop.
+TEST_F(MainCommandsTest, ErrorInACommandIsShown)
+{
+    struct FailingDialogs : ScriptedPrompter {
+        FileDialogAnswer SaveFileName(QWidget *, const FileDialogOptions &) override
+        {
+            throw std::runtime_error("no dialog today");
+        }
+    } failing; // answers in place of the fixture's prompter while it lives
+    w->mnuFiveSaveAs->trigger();
+    w->tbtMainSave->click();
+    ASSERT_EQ(failing.asked.size(), 2);
+    for (const auto &q : failing.asked) {
+        EXPECT_EQ(q.icon, QMessageBox::Critical);
+        EXPECT_TRUE(q.text.contains("no dialog today")) << q.text.toStdString();
+    }
     EXPECT_TRUE(w->isVisible());
 }

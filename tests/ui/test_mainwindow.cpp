@@ -1,6 +1,6 @@
 #include "platform/dialogs.h"
 #include "platform/screenscale.h"
-#include "output/printoutspreadsheet.h"
+#include "ui/printoutspreadsheet.h"
 #include "ui/Main.h"
 #include "ui/TravGrid.h"
 #include "ui/logwindow.h"
@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStatusTipEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -43,8 +44,8 @@ protected:
 void Hover(QWidget *button)
 {
     const QPointF at(button->width() / 2.0, button->height() / 2.0);
-    QMouseEvent move(QEvent::MouseMove, at, button->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &move);
+    QEnterEvent enter(at, at, button->mapToGlobal(at));
+    QCoreApplication::sendEvent(button, &enter);
 }
 
 void Leave(QWidget *button)
@@ -85,15 +86,15 @@ TEST_F(MainWindowTest, StateAndControlsAtStart)
     EXPECT_EQ(w->windowTitle(), "Quandrelite V3.06");
     EXPECT_EQ(w->PlainCaption(), "Quandrelite V3.06");
     EXPECT_EQ(w->CaptionWithFile("/data/loop.trv"), "Quandrelite V3.06 - /data/loop.trv");
-    EXPECT_DOUBLE_EQ(w->ProgramVersion, 3.06);
-    EXPECT_DOUBLE_EQ(w->FormatVersion, 2.5);
-    EXPECT_DOUBLE_EQ(w->OpenedFileVersion, 0);
-    EXPECT_FALSE(w->Modified);
+    EXPECT_DOUBLE_EQ(w->Document().ProgramVersion(), 3.06);
+    EXPECT_DOUBLE_EQ(TDocument::FormatVersion, 2.5);
+    EXPECT_DOUBLE_EQ(w->Document().OpenedFileVersion(), 0);
+    EXPECT_FALSE(w->Document().Modified());
     EXPECT_FALSE(w->SaveAborted);
-    EXPECT_FALSE(w->Computed);
+    EXPECT_FALSE(w->Document().Computed());
     EXPECT_TRUE(w->FirstActivate);
-    EXPECT_TRUE(w->FileName.isEmpty());
-    EXPECT_EQ(w->OutputFormat, 0);
+    EXPECT_TRUE(w->Document().FileName().isEmpty());
+    EXPECT_EQ(w->Document().OutputFormat(), TResultLayout::Simple);
 
     ASSERT_EQ(w->PageControl1->count(), 2);
     EXPECT_EQ(w->PageControl1->tabText(0), "Input table");
@@ -110,7 +111,7 @@ TEST_F(MainWindowTest, StateAndControlsAtStart)
     EXPECT_EQ(w->ResultSheet->parentWidget(), w->TabSheet2);
     EXPECT_EQ(w->ResultSheet->ColCount(), 16);
     EXPECT_EQ(w->ResultSheet->RowCount(), 500);
-    EXPECT_EQ(w->ResultSheet->OutputMode, 0);
+    EXPECT_EQ(w->ResultSheet->OutputMode(), TResultLayout::Simple);
 
     ASSERT_EQ(w->cboOutputFormat->count(), 2);
     EXPECT_EQ(w->cboOutputFormat->itemText(0), "Simple (Portrait)");
@@ -126,23 +127,21 @@ TEST_F(MainWindowTest, StateAndControlsAtStart)
     EXPECT_EQ(w->StatusProgress->geometry(), QRect(5, 0, 50, 15));
     EXPECT_EQ(w->StatusProgress->maximum(), 100);
 
-    ASSERT_TRUE(w->Computation);
-    EXPECT_EQ(w->Computation->OutputFormat, 0);
-    EXPECT_EQ(w->OutputLines, nullptr);
-    EXPECT_EQ(w->CalcList, nullptr);
+    EXPECT_EQ(w->Document().Computation().OutputFormat(), TResultLayout::Simple);
+    EXPECT_EQ(w->Document().OutputLines(), nullptr);
+    EXPECT_EQ(w->Document().CalcList(), nullptr);
     struct Field { const TShortString128 &field; const char *text; } header[] = {
-        {w->Header.FileVersion, "3.06"}, {w->Header.InternalName, "Quandrelite"},
-        {w->Header.LegalTrademarks, "Darezored & Quandrelite"}, {w->Header.OriginalFilename, ""},
-        {w->Header.ProductName, "Quandrelite"}, {w->Header.ProductVersion, ""},
-        {w->Header.Comments, "Quandrelite for Civil/Surveyor"}};
+        {w->Document().Header().FileVersion, "3.06"}, {w->Document().Header().InternalName, "Quandrelite"},
+        {w->Document().Header().LegalTrademarks, "Darezored & Quandrelite"}, {w->Document().Header().OriginalFilename, ""},
+        {w->Document().Header().ProductName, "Quandrelite"}, {w->Document().Header().ProductVersion, ""},
+        {w->Document().Header().Comments, "Quandrelite for Civil/Surveyor"}};
     for (const Field &f : header)
         EXPECT_EQ(ShortStringText(f.field), f.text);
-    EXPECT_TRUE(HasTraverseSignature(w->Header));
-    EXPECT_FALSE(ShortStringText(w->Header.CompanyName).empty());
-    EXPECT_FALSE(ShortStringText(w->Header.FileDescription).empty());
-    EXPECT_EQ(w->OpenedHeader, MakeFileHeader());
-    ASSERT_TRUE(w->LogLines);
-    EXPECT_TRUE(w->LogLines->isEmpty());
+    EXPECT_TRUE(HasTraverseSignature(w->Document().Header()));
+    EXPECT_FALSE(ShortStringText(w->Document().Header().CompanyName).empty());
+    EXPECT_FALSE(ShortStringText(w->Document().Header().FileDescription).empty());
+    EXPECT_EQ(w->Document().OpenedHeader(), MakeFileHeader());
+    EXPECT_TRUE(w->Document().LogLines().isEmpty());
     ASSERT_TRUE(w->LogBox);
 
     for (int i = 0; i < 3; ++i)
@@ -186,9 +185,29 @@ TEST_F(MainWindowTest, ToolBarOrderTipsAndEnabledState)
         EXPECT_EQ(it.button->isEnabled(), it.enabled) << i;
         EXPECT_FALSE(it.button->icon().isNull()) << i;
     }
+    // Menu item and tool button share one action per command.
+    const std::pair<QToolButton *, QAction *> shared[] = {
+        {w->tbtMainNew, w->mnuFileNew},           {w->tbtMainOpen, w->mnuFileOpen},
+        {w->tbtMainSave, w->mnuFileSave},         {w->tbtMainInfo, w->mnuProjectInfo},
+        {w->tbtUTM, w->mnuProjectUTM},            {w->tbtMainCalc, w->mnuProjectCalc},
+        {w->tbtMemo, w->mnuProjectProjectInfo},   {w->tbtSummary, w->mnuProjectCalcResult},
+        {w->tbtViewPlot, w->mnuProjectViewPlot}, {w->tbtSavespreadsheet, w->mnuSaveAsSpreadSheet},
+    };
+    for (const auto &[button, action] : shared)
+        EXPECT_EQ(button->defaultAction(), action) << action->text().toStdString();
+    // A result button waits for a computation whatever becomes of its action, whose menu item
+    // stays enabled.
+    w->mnuProjectProjectInfo->setText(w->mnuProjectProjectInfo->text() + " ");
+    EXPECT_FALSE(w->tbtMemo->isEnabled());
+    EXPECT_TRUE(w->mnuProjectProjectInfo->isEnabled());
+    // The picture is the button's; the menu item shows none.
+    EXPECT_FALSE(w->tbtMemo->icon().isNull());
+    EXPECT_TRUE(w->mnuProjectProjectInfo->icon().isNull());
+
     w->SetResultButtonsEnabled(true);
     EXPECT_TRUE(w->tbtMemo->isEnabled());
     EXPECT_TRUE(w->tbtSavespreadsheet->isEnabled());
+    EXPECT_TRUE(bar[11]->isEnabled());
 }
 
 TEST_F(MainWindowTest, HoverHintsStayUntilTheNextOne)
@@ -214,13 +233,23 @@ TEST_F(MainWindowTest, HoverHintsStayUntilTheNextOne)
         EXPECT_TRUE(w->PanelText(0).isEmpty());
         EXPECT_TRUE(w->PanelText(2).isEmpty());
     }
-    w->tbtPrintMouseMove();
-    EXPECT_EQ(w->PanelText(1), QString::fromUtf8("ตั้งค่าเครื่องพิมพ์"));
-    w->tbtPrintPreviewMouseMove();
-    EXPECT_EQ(w->PanelText(1), QString::fromUtf8("ตรวจดูผลลัพธ์ก่อนจัดพิมพ์"));
-    w->tbtLinkExcelMouseMove();
-    EXPECT_EQ(w->PanelText(1),
-              QString::fromUtf8("เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล"));
+    // The commands without a button carry their hints as well.
+    const Case unbound[] = {
+        {nullptr, "ตั้งค่าเครื่องพิมพ์"},
+        {nullptr, "ตรวจดูผลลัพธ์ก่อนจัดพิมพ์"},
+        {nullptr, "เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล"},
+    };
+    QAction *commands[] = {w->actPrint, w->actPrintPreview, w->mnuProjectLinkExcel};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(commands[i]->showStatusText(w));
+        EXPECT_EQ(w->PanelText(1), QString::fromUtf8(unbound[i].hint));
+    }
+    // An empty tip (a menu closing) leaves the hint in place, and the status bar shows no
+    // message line of its own.
+    QStatusTipEvent empty{QString()};
+    QCoreApplication::sendEvent(w, &empty);
+    EXPECT_EQ(w->PanelText(1), QString::fromUtf8(unbound[2].hint));
+    EXPECT_TRUE(w->StatusBar1->currentMessage().isEmpty());
 }
 
 TEST_F(MainWindowTest, MenuCaptionsAndShortcuts)
@@ -300,19 +329,9 @@ TEST_F(MainWindowTest, OutputLayoutBoxSitsAtThePageControlsTopRight)
         EXPECT_EQ(w->Panel1->y(), pc.top() - 1);
     }
     w->cboOutputFormat->setCurrentIndex(1);
-    EXPECT_EQ(w->OutputFormat, 1);
+    EXPECT_EQ(w->Document().OutputFormat(), TResultLayout::Full);
     w->cboOutputFormat->setCurrentIndex(0);
-    EXPECT_EQ(w->OutputFormat, 0);
-}
-
-TEST_F(MainWindowTest, AComputationWritesItsLogIntoTheLogLines)
-{
-    w->Computation = w->NewComputation();
-    TInputList empty;
-    w->Computation->InputList = &empty;
-    w->Computation->Compute();
-    EXPECT_FALSE(w->LogLines->isEmpty());
-    EXPECT_TRUE(w->LogLines->contains("Preparing data to compute traverse...")) << w->LogLines->join('|').toStdString();
+    EXPECT_EQ(w->Document().OutputFormat(), TResultLayout::Simple);
 }
 
 TEST_F(MainWindowTest, LogCommandShowsTheLogLines)
@@ -329,10 +348,12 @@ TEST_F(MainWindowTest, LogCommandShowsTheLogLines)
     readAndClose();
     w->mnuProjectProjectInfo->trigger();
     EXPECT_EQ(seen, "") << "an empty log before the first computation";
+    // The current computation's log goes into the document's log lines.
     std::string line = "Preparing data to compute traverse...";
-    w->ComputationLog(*w->Computation, line);
+    TComputation &computation = w->Document().Computation();
+    computation.OnLog(computation, line);
     readAndClose();
-    w->tbtMemoClick();
+    w->mnuProjectProjectInfo->trigger();
     EXPECT_EQ(seen, "Preparing data to compute traverse...");
 }
 
@@ -359,7 +380,7 @@ TEST_F(MainWindowTest, GridChangesMarkTheDocumentAndExitClosesTheWindow)
 {
     ASSERT_TRUE(w->InputGrid->OnGridChanged);
     w->InputGrid->OnGridChanged(w->InputGrid);
-    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->Document().Modified());
     w->show();
     QApplication::processEvents();
     // The unsaved changes are asked about; No closes without saving.

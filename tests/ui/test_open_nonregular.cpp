@@ -72,7 +72,7 @@ TEST(OpenNonRegular, PipeAndFolderAreRefusedWithTheReasonOnBothRoads)
         ASSERT_TRUE(w);
         ASSERT_EQ(prompts.asked.size(), 1);
         EXPECT_EQ(prompts.asked[0].text, expected);
-        EXPECT_TRUE(w->FileName.isEmpty());
+        EXPECT_TRUE(w->Document().FileName().isEmpty());
 
         // Open.
         prompts.asked.clear();
@@ -82,7 +82,7 @@ TEST(OpenNonRegular, PipeAndFolderAreRefusedWithTheReasonOnBothRoads)
         ASSERT_EQ(prompts.asked.size(), 2);
         EXPECT_EQ(prompts.asked[0].kind, ScriptedPrompter::Kind::OpenFile);
         EXPECT_EQ(prompts.asked[1].text, expected);
-        EXPECT_TRUE(w->FileName.isEmpty());
+        EXPECT_TRUE(w->Document().FileName().isEmpty());
         FreeForms();
     }
 }

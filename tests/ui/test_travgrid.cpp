@@ -2,6 +2,7 @@
 // checked against the worksheet underneath.
 #include "ui/TravGrid.h"
 
+#include "platform/dialogs.h"
 #include "platform/screenscale.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace sheet;
 
@@ -306,6 +308,19 @@ TEST_F(TravGridTest, TypedCellsAndTheChangeEvent)
     EXPECT_EQ(Text(4, 4), "100.5000");
     EXPECT_EQ(changes, 3);
     EXPECT_FALSE(grid->Editing);
+}
+
+// An error raised by the owner's change handler is shown, and the edit stays made.
+TEST_F(TravGridTest, ErrorInTheChangeHandlerIsShown)
+{
+    ScriptedPrompter prompts;
+    grid->OnGridChanged = [](QObject *) { throw std::runtime_error("the owner failed"); };
+    ASSERT_TRUE(grid->SetCurrentCell(3, 1));
+    Type("P1");
+    EXPECT_EQ(Text(3, 1), "P1");
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(prompts.asked[0].text.contains("the owner failed")) << prompts.asked[0].text.toStdString();
 }
 
 TEST_F(TravGridTest, WheelMovesTheCurrentCellTwoRows)

@@ -17,16 +17,12 @@ inline sheet::Worksheet MakeEmptyGrid()
     sheet::Worksheet ws(DataRowCount, GridColCount);
     for (int c = 0; c < DataColCount; ++c)
         ws.WriteText(0, c, std::string(ColumnTitles[c]));
-    for (int c = 2; c <= 4; ++c)
-        ws.WriteText(1, c, Marker);
     for (int r = 3; r <= DataRowCount - 1; r += 2)
         ws.WriteText(r - 2, 0, std::to_string(r / 2));
-    for (int r = 2; r <= DataRowCount - 2; r += 2) {
-        for (int c : {1, 2, 5, 6})
-            ws.WriteText(r, c, Marker);
-        for (int c : {3, 4})
-            ws.WriteText(r - 1, c, Marker);
-    }
+    for (int r = 0; r < DataRowCount; ++r)
+        for (int c = 0; c < GridColCount; ++c)
+            if (BlockedInEmptyGrid(r, c))
+                ws.WriteText(r, c, Marker);
     return ws;
 }
 

@@ -71,7 +71,7 @@ std::unique_ptr<TComputation> Computed(int layout, std::vector<std::string> *log
     if (log != nullptr)
         comp->OnLog = [log](TComputation &, std::string &line) { log->push_back(line); };
     comp->OpenTraverse = 0;
-    comp->OutputFormat = layout;
+    comp->SetOutputFormat(static_cast<TResultLayout>(layout));
     comp->UTMSettings.OnUTM = true;
     comp->UTMSettings.UseMeanElevation = true;
     comp->UTMSettings.MeanElevation = 35.25;

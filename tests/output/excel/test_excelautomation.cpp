@@ -299,7 +299,7 @@ TEST(ExcelAutomation, FullLayoutExportsTheSimpleLayoutsCells)
     const std::vector<std::string> rebuilt = SimpleLayoutLines(*full);
     EXPECT_EQ(rebuilt, simple->OutputLines);
     // The computation keeps its layout, its lines and its log.
-    EXPECT_EQ(full->OutputFormat, 1);
+    EXPECT_EQ(full->OutputFormat(), TResultLayout::Full);
     EXPECT_EQ(full->OutputLines, fullLines);
     EXPECT_EQ(fullLog.size(), logSize);
     EXPECT_NE(fullLines, simple->OutputLines);

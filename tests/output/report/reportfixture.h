@@ -69,7 +69,7 @@ inline Traverse Zigzag(int stations, bool onUtm = true, bool closed = true)
         r.Closed(closed);
         if (onUtm)
             r.OnGridMeanElevation(12.5);
-        r.Compute(b.List, format);
+        r.Compute(b.List, static_cast<TResultLayout>(format));
         (format == 0 ? t.Lines : t.FullLines) = r.Comp->OutputLines;
         t.Prepared = r.Comp->PrepareOK;
         t.Input.UTMSettings = r.Comp->UTMSettings;

@@ -501,17 +501,17 @@ TEST(ReportLines, TheFullLayoutIsWrittenAgainInTheSimpleOne)
         .Leg(200, false, 270)
         .Station("D", {}, Coords{900, 900});
     CompRun simple, full;
-    simple.Compute(b.List, 0);
-    full.Compute(b.List, 1);
+    simple.Compute(b.List, TResultLayout::Simple);
+    full.Compute(b.List, TResultLayout::Full);
     ASSERT_NE(full.Comp->OutputLines, simple.Comp->OutputLines);
     const std::size_t logged = full.Log.size();
     EXPECT_EQ(ReportLines(*full.Comp), simple.Comp->OutputLines);
     EXPECT_EQ(ReportLines(*simple.Comp), simple.Comp->OutputLines);
-    EXPECT_EQ(full.Comp->OutputFormat, 1);
+    EXPECT_EQ(full.Comp->OutputFormat(), TResultLayout::Full);
     EXPECT_EQ(full.Log.size(), logged); // no log lines
     EXPECT_TRUE(static_cast<bool>(full.Comp->OnLog));
 
     TComputation nothing;
-    nothing.OutputFormat = 1;
+    nothing.SetOutputFormat(TResultLayout::Full);
     EXPECT_TRUE(ReportLines(nothing).empty());
 }

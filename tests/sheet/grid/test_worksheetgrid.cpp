@@ -1,6 +1,8 @@
 // The worksheet grid control and its heading writer, driven through the view as a user would.
 #include "sheet/grid/TravWorkSheetGrid.h"
 
+#include "platform/dialogs.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 using namespace sheet;
@@ -227,6 +230,52 @@ TEST(WorksheetGridTest, TypingCommitsTextOrNumberAndReportsTheEdit)
     QCoreApplication::processEvents();
     EXPECT_EQ(grid.Sheet().CellAt(2, 1).kind, CellKind::Empty);
     EXPECT_EQ(edited.count(), 5);
+}
+
+// An error while an edit is stored or finished is shown in an error box; the grid goes on.
+TEST(WorksheetGridTest, ErrorWhileStoringAnEditIsShown)
+{
+    class FailingGrid : public TsTravWorkSheetGrid {
+    public:
+        using TsTravWorkSheetGrid::TsTravWorkSheetGrid;
+        bool failStore = true, failDone = false;
+
+    protected:
+        void StoreEditText(int row, int col, const std::string &text) override
+        {
+            if (failStore)
+                throw std::runtime_error("the cell refused " + text);
+            TsTravWorkSheetGrid::StoreEditText(row, col, text);
+        }
+        void EditingDone() override
+        {
+            if (failDone)
+                throw std::runtime_error("no end");
+        }
+    };
+    ScriptedPrompter prompts;
+    FailingGrid grid(nullptr, 10, 5);
+    grid.SetShowHeaders(false);
+    Show(grid);
+    QSignalSpy edited(&grid, &sheet::WorksheetGrid::CellEdited);
+    ClickCell(grid, 2, 1);
+    TypeText(grid, "42");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(prompts.asked[0].text.contains("the cell refused 42")) << prompts.asked[0].text.toStdString();
+    EXPECT_EQ(grid.Sheet().CellAt(2, 1).kind, CellKind::Empty);
+    EXPECT_EQ(edited.count(), 0);
+
+    grid.failStore = false;
+    grid.failDone = true;
+    TypeText(grid, "7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.Sheet().CellAt(2, 1).number, 7);
+    ASSERT_EQ(prompts.asked.size(), 2);
+    EXPECT_TRUE(prompts.asked[1].text.contains("no end")) << prompts.asked[1].text.toStdString();
 }
 
 TEST(WorksheetGridTest, EditingSwitchedOffOpensNoEditor)

@@ -67,18 +67,23 @@ TempDir::~TempDir()
 
 std::string LibreOfficeProgram()
 {
-    for (const char *p : {"/usr/bin/soffice", "/usr/bin/libreoffice", "/usr/lib/libreoffice/program/soffice"})
-        if (fs::exists(p))
-            return p;
-    return {};
+    const std::string program = QUANDRELITE_LIBREOFFICE;
+    return !program.empty() && fs::exists(program) ? program : std::string();
+}
+
+std::string PythonProgram()
+{
+    const std::string program = QUANDRELITE_SYSTEM_PYTHON;
+    return !program.empty() && fs::exists(program) ? program : std::string();
 }
 
 bool HavePythonModule(const std::string &module)
 {
-    if (!fs::exists("/usr/bin/python3"))
+    const std::string python = PythonProgram();
+    if (python.empty())
         return false;
     std::string out, err;
-    return Run("timeout 30 /usr/bin/python3 -c " + Quote("import " + module), out, err) == 0;
+    return Run("timeout 30 " + Quote(python) + " -c " + Quote("import " + module), out, err) == 0;
 }
 
 std::string ConvertedPath(const std::string &input, const std::string &outDir, const std::string &ext)
@@ -131,7 +136,12 @@ std::string ScriptPath(const std::string &name) { return std::string(QUANDRELITE
 bool RunPython(const std::string &script, const std::vector<std::string> &args, std::string &output, std::string &error,
                int timeoutSeconds)
 {
-    std::string cmd = "timeout -k 5 " + std::to_string(timeoutSeconds) + " /usr/bin/python3 " + Quote(script);
+    const std::string python = PythonProgram();
+    if (python.empty()) {
+        error = "the system's Python 3 was not found when the tests were configured";
+        return false;
+    }
+    std::string cmd = "timeout -k 5 " + std::to_string(timeoutSeconds) + " " + Quote(python) + " " + Quote(script);
     for (const std::string &a : args)
         cmd += " " + Quote(a);
     std::string err;

@@ -1,6 +1,6 @@
 // Running the outside readers that check the written spreadsheet files: LibreOffice headless
-// (a private profile, a time limit, many files in one call) and scripts under /usr/bin/python3
-// (where Debian's Python modules load).
+// (a private profile, a time limit, many files in one call) and scripts under the system's
+// Python 3 (where Debian's Python modules load). The build finds both programs.
 #pragma once
 
 #include <QJsonObject>
@@ -26,7 +26,9 @@ private:
 
 // The LibreOffice program, or an empty text when it is not installed.
 std::string LibreOfficeProgram();
-// True when /usr/bin/python3 imports the module.
+// The system's Python 3, or an empty text when it is not installed.
+std::string PythonProgram();
+// True when the system's Python 3 imports the module.
 bool HavePythonModule(const std::string &module);
 
 // Converts the files in one LibreOffice call into outDir. target is what --convert-to takes
@@ -40,7 +42,7 @@ bool ConvertWithLibreOffice(const std::vector<std::string> &files, const std::st
 // The path of an output of ConvertWithLibreOffice: outDir/<base name of input>.<ext>.
 std::string ConvertedPath(const std::string &input, const std::string &outDir, const std::string &ext);
 
-// Runs /usr/bin/python3 script args...; stdout goes to output. False with a message (the
+// Runs the system's Python 3 with script args...; stdout goes to output. False with a message (the
 // script's error output) when it fails or times out.
 bool RunPython(const std::string &script, const std::vector<std::string> &args, std::string &output, std::string &error,
                int timeoutSeconds = 60);

@@ -71,7 +71,7 @@ TEST(DegradedWrite, WarningsOfTheFormatsThatCannotHoldEverything)
 TEST(DegradedWrite, XlsxKeepsWhatItCanAndShowsTheRest)
 {
     if (!HavePythonModule("openpyxl"))
-        GTEST_SKIP() << "openpyxl is not installed for /usr/bin/python3 (Debian package python3-openpyxl)";
+        GTEST_SKIP() << "openpyxl is not installed for the system's Python 3 (Debian package python3-openpyxl)";
     const Worksheet ws = AwkwardSheet();
     TempDir dir;
     const std::string path = dir.File("awkward.xlsx");

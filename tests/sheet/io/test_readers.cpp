@@ -193,7 +193,7 @@ bool Write(FileFormat format, const Worksheet &ws, const std::string &path)
 TEST(ReaderCheck, XlsxReadByOpenpyxl)
 {
     if (!HavePythonModule("openpyxl"))
-        GTEST_SKIP() << "openpyxl is not installed for /usr/bin/python3 (Debian package python3-openpyxl)";
+        GTEST_SKIP() << "openpyxl is not installed for the system's Python 3 (Debian package python3-openpyxl)";
     const Worksheet ws = MakeFormattedSheet();
     TempDir dir;
     const std::string path = dir.File("sheet.xlsx");
@@ -255,7 +255,7 @@ TEST(ReaderCheck, XlsxAndOdsReadByLibreOfficeAndSavedAsXlsx)
     if (LibreOfficeProgram().empty())
         GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui)";
     if (!HavePythonModule("openpyxl"))
-        GTEST_SKIP() << "openpyxl is not installed for /usr/bin/python3 (Debian package python3-openpyxl)";
+        GTEST_SKIP() << "openpyxl is not installed for the system's Python 3 (Debian package python3-openpyxl)";
     const Worksheet ws = MakeFormattedSheet();
     TempDir dir;
     const std::vector<std::string> files = {dir.File("from-ods.ods"), dir.File("from-xlsx.xlsx")};
@@ -304,7 +304,7 @@ TEST(ReaderCheck, CsvReadByLibreOffice)
 TEST(ReaderCheck, WikiTableReadByMwparserfromhell)
 {
     if (!HavePythonModule("mwparserfromhell"))
-        GTEST_SKIP() << "mwparserfromhell is not installed for /usr/bin/python3 (Debian package python3-mwparserfromhell)";
+        GTEST_SKIP() << "mwparserfromhell is not installed for the system's Python 3 (Debian package python3-mwparserfromhell)";
     const Worksheet ws = MakeFormattedSheet();
     TempDir dir;
     const std::string path = dir.File("sheet.wikitable_wikimedia");

@@ -3,7 +3,7 @@
 // (refused, unchanged) and a name as long as a folder holds.
 #include "sheet/io/registry.h"
 #include "tests/sheet/io/readers.h"
-#include "tests/engine/file_helpers.h"
+#include "tests/common/file_helpers.h"
 #include "tests/sheet/io/sheet_fixture.h"
 
 #include <gtest/gtest.h>

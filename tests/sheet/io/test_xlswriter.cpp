@@ -267,7 +267,7 @@ void ExpectLayout(const Worksheet &ws, const VersionCase &v, const QJsonObject &
 TEST(XlsWriter, EveryVersionReadByXlrd)
 {
     if (!HavePythonModule("xlrd"))
-        GTEST_SKIP() << "xlrd is not installed for /usr/bin/python3 (Debian package python3-xlrd)";
+        GTEST_SKIP() << "xlrd is not installed for the system's Python 3 (Debian package python3-xlrd)";
     const Worksheet ws = MakeFormattedSheet();
     TempDir dir;
     std::vector<std::string> files;
@@ -406,7 +406,7 @@ TEST(XlsWriter, EveryVersionReadByGnumeric)
     if (QStandardPaths::findExecutable("ssconvert").isEmpty())
         GTEST_SKIP() << "ssconvert is not installed (Debian package gnumeric)";
     if (!HavePythonModule("openpyxl"))
-        GTEST_SKIP() << "openpyxl is not installed for /usr/bin/python3 (Debian package python3-openpyxl)";
+        GTEST_SKIP() << "openpyxl is not installed for the system's Python 3 (Debian package python3-openpyxl)";
     const Worksheet ws = MakeFormattedSheet();
     TempDir dir;
     std::vector<std::string> converted;
@@ -464,7 +464,7 @@ TEST(XlsWriter, EveryVersionReadByGnumeric)
 TEST(XlsWriter, TextsAtTheVersionLimits)
 {
     if (!HavePythonModule("xlrd"))
-        GTEST_SKIP() << "xlrd is not installed for /usr/bin/python3 (Debian package python3-xlrd)";
+        GTEST_SKIP() << "xlrd is not installed for the system's Python 3 (Debian package python3-xlrd)";
     const std::string thai = "\xE0\xB8\x81\xE0\xB8\xA3\xE0\xB8\xA1"; // "กรม"
     const std::string han = "\xE6\xB8\xAC";                           // a CJK character, outside code page 874
     Worksheet ws(40, 3);
@@ -539,7 +539,7 @@ TEST(XlsWriter, TextsAtTheVersionLimits)
 TEST(XlsWriter, EdgeSheetsReadByXlrd)
 {
     if (!HavePythonModule("xlrd"))
-        GTEST_SKIP() << "xlrd is not installed for /usr/bin/python3 (Debian package python3-xlrd)";
+        GTEST_SKIP() << "xlrd is not installed for the system's Python 3 (Debian package python3-xlrd)";
     Worksheet empty;
     Worksheet many(80, 2);
     many.name = "Loop 1/2: [draft]";
@@ -640,7 +640,7 @@ TEST(XlsWriter, FailedWriteLeavesNoFileAndSaysWhy)
 TEST(CompoundFile, LargeStreamReadBack)
 {
     if (!HavePythonModule("xlrd"))
-        GTEST_SKIP() << "xlrd is not installed for /usr/bin/python3 (Debian package python3-xlrd)";
+        GTEST_SKIP() << "xlrd is not installed for the system's Python 3 (Debian package python3-xlrd)";
     struct Case {
         std::size_t size;
         const char *name;

@@ -1,6 +1,6 @@
 // The result worksheet widget: the layout shown in the grid control the main window puts on
 // its "Computation table" tab.
-#include "output/printoutspreadsheet.h"
+#include "ui/printoutspreadsheet.h"
 
 #include "engine/surveyutils.h"
 #include "platform/screenscale.h"
@@ -12,19 +12,12 @@
 
 namespace {
 
-// The main window's rebuild: layout, column count, clear, bracketed writes.
+// The main window's rebuild: the column count of the layout, then the layout.
 void Rebuild(TPrintOutSpreadSheet &grid, int mode, const resultfixture::Result &result)
 {
-    grid.OutputMode = mode;
-    grid.SetColCount(mode == 1 ? 19 : 16);
-    grid.ClearSheet();
-    grid.BeginUpdate();
-    grid.SetUTMSettings(result.utm);
-    grid.SetProjectInfo(result.project);
-    grid.SetSummaryResult(result.summary);
-    grid.FillResultRows(result.lines);
-    grid.WriteReportHeader();
-    grid.EndUpdate(true);
+    grid.SetColCount(TPrintOutSpreadSheet::ColCountFor(static_cast<TResultLayout>(mode)));
+    resultfixture::Build(grid, mode, result);
+    EXPECT_FALSE(grid.IsUpdating());
 }
 
 TEST(PrintOutSpreadSheet, ShowsTheLayoutInGridCoordinates)
@@ -73,12 +66,8 @@ TEST(PrintOutSpreadSheet, BadResultLineLeavesTheGridUsable)
     grid.SetColCount(16);
     resultfixture::Result result = resultfixture::Computed(0);
     result.lines[2] = "B\tnot-an-angle\t\t\t\t\t\t\t\t\t\t\t\t\t";
-    grid.OutputMode = 0;
-    grid.ClearSheet();
-    grid.BeginUpdate();
-    grid.SetSummaryResult(result.summary);
-    EXPECT_THROW(grid.FillResultRows(result.lines), ENumberFormatError);
-    grid.EndUpdate(true);
+    EXPECT_THROW(resultfixture::Build(grid, 0, result), ENumberFormatError);
+    EXPECT_FALSE(grid.IsUpdating()) << "the update bracket is closed";
     EXPECT_EQ(grid.CellDisplayText(13, 1), "A");
     // The next rebuild with sound lines lays the sheet out in full.
     Rebuild(grid, 0, resultfixture::Computed(0));

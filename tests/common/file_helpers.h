@@ -1,4 +1,4 @@
-// Files for the engine's file tests: whole-file reads and writes, and a fixture that gives each
+// Files for the file tests: whole-file reads and writes, and a fixture that gives each
 // test a fresh folder of its own, removed afterwards.
 #pragma once
 

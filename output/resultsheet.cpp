@@ -1,13 +1,13 @@
-#include "output/printoutspreadsheet.h"
+#include "output/resultsheet.h"
 
 #include "base/fields.h"
 
 #include "engine/surveyutils.h"
-#include "platform/screenscale.h"
 #include "sheet/headercell.h"
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 using sheet::BorderStyle;
 using sheet::Color;
@@ -28,9 +28,8 @@ const BorderStyle ThinBlack{sheet::LineStyle::Thin, sheet::Black};
 
 constexpr const char *BodyFontName = "Tahoma";
 
-// Column widths in pixels, columns 1 to C + 1.
-constexpr double FullWidths[] = {40, 85, 85, 45, 85, 85, 85, 80, 80, 70, 70, 100, 100, 65, 65, 100, 100, 2};
-constexpr double SimpleWidths[] = {40, 85, 85, 45, 85, 85, 80, 80, 70, 70, 65, 65, 100, 100, 2};
+// Width of the spacer column C + 1 in pixels.
+constexpr double SpacerWidth = 2;
 
 // A text at least width characters long, blanks in front (the width of a printf item).
 std::string PadLeft(std::string text, int width)
@@ -71,31 +70,26 @@ double RoundHalfEven(double x)
 enum class FieldKind { Text, Angle, Number, Skip };
 struct FieldType {
     FieldKind kind;
-    const char *format;
+    std::string_view format;
 };
 
-FieldType BodyFieldType(int k, bool full)
+FieldType BodyFieldType(int k, TResultLayout layout)
 {
-    if (k == 0)
-        return {FieldKind::Text, ""};
-    if (k == 2)
-        return {FieldKind::Number, "0.00"};
-    if (k == 1 || k == 3 || k == 4 || (full && k == 5))
-        return {FieldKind::Angle, ""};
-    if (full) {
-        if (k <= 9)
-            return {FieldKind::Number, "0.000"};
-        if (k <= 11)
-            return {FieldKind::Number, "#,##0.000"};
-        if (k <= 13)
-            return {FieldKind::Number, "0.000"};
-        if (k <= 15)
-            return {FieldKind::Number, "#,##0.000"};
+    const std::span<const TResultColumn> columns = ResultLayoutOf(layout).Columns;
+    // A field past the layout's last (a line that is not the computation's): the simple layout
+    // writes it as its last column, the full layout leaves it out.
+    if (k >= static_cast<int>(columns.size()) && layout == TResultLayout::Full)
         return {FieldKind::Skip, ""};
+    const TResultColumn &column = columns[std::min<std::size_t>(static_cast<std::size_t>(k), columns.size() - 1)];
+    switch (column.Kind) {
+    case TResultFieldKind::Text:
+        return {FieldKind::Text, ""};
+    case TResultFieldKind::Angle:
+        return {FieldKind::Angle, ""};
+    case TResultFieldKind::Number:
+        break;
     }
-    if (k <= 10)
-        return {FieldKind::Number, "0.000"};
-    return {FieldKind::Number, "#,##0.000"};
+    return {FieldKind::Number, column.NumberFormat};
 }
 
 double ReadNumber(std::string_view field)
@@ -132,6 +126,29 @@ void TResultSheetLayout::SetGridFont()
 }
 
 double TResultSheetLayout::LayoutSize(double pixels) const { return RoundHalfEven(Scale * pixels) / Scale; }
+
+int TResultSheetLayout::LastColumnOf(TResultLayout layout)
+{
+    // The station numbers, then one column per field.
+    return 1 + static_cast<int>(ResultLayoutOf(layout).Columns.size());
+}
+
+void TResultSheetLayout::LayOut(TResultLayout layout, const TUTMSettings &settings, const TProjectInfo &project,
+                                const TSummaryResult &summary, const std::vector<std::string> &lines)
+{
+    struct Bracket {
+        TResultSheetLayout &sheet;
+        explicit Bracket(TResultSheetLayout &s) : sheet(s) { sheet.BeginLayout(); }
+        ~Bracket() { sheet.EndLayout(); }
+    } bracket(*this);
+    SetOutputMode(layout);
+    ClearSheet();
+    SetUTMSettings(settings);
+    SetProjectInfo(project);
+    SetSummaryResult(summary);
+    FillResultRows(lines);
+    WriteReportHeader();
+}
 
 void TResultSheetLayout::ClearSheet()
 {
@@ -187,7 +204,6 @@ void TResultSheetLayout::FillResultRows(const std::vector<std::string> &lines)
 // get their number in column 1. Each cell's format is composed first and set once.
 void TResultSheetLayout::WriteBodyLine(int row, int j, std::string_view line)
 {
-    const bool full = FullLayout();
     const int c = LastColumn();
     const int limit = GridColCount();
     const bool stationLine = j % 2 == 0;
@@ -218,7 +234,7 @@ void TResultSheetLayout::WriteBodyLine(int row, int j, std::string_view line)
             touched[static_cast<std::size_t>(col)] = true;
         }
         if (!field.empty()) {
-            const FieldType type = BodyFieldType(k, full);
+            const FieldType type = BodyFieldType(k, FLayout);
             if (field == "\t") {
                 FTarget->WriteText(r0, col - 1, std::string());
             } else {
@@ -273,14 +289,15 @@ void TResultSheetLayout::WriteReportHeader()
     const int n = SectionCount;
     const int c = LastColumn();
     const int r = n + 10;
-    const bool full = FullLayout();
     const int lineCount = OutputLines ? static_cast<int>(OutputLines->size()) : 0;
+    const std::span<const TResultColumn> columns = ResultLayoutOf(FLayout).Columns;
     sheet::Worksheet &ws = *FTarget;
 
-    // Sizes.
-    const double *widths = full ? FullWidths : SimpleWidths;
-    for (int col = 1; col <= c + 1; ++col)
-        ws.SetColWidth(col - 1, LayoutSize(widths[col - 1]));
+    // Sizes: the station numbers, the fields, the spacer.
+    ws.SetColWidth(0, LayoutSize(StationNumberWidth));
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        ws.SetColWidth(static_cast<int>(k) + 1, LayoutSize(columns[k].Width));
+    ws.SetColWidth(c, LayoutSize(SpacerWidth));
     ws.SetDefaultRowHeight(LayoutSize(25));
     auto rowHeight = [&](int row, double px) { ws.SetRowHeight(row - 1, LayoutSize(px)); };
     rowHeight(1, 35);
@@ -357,67 +374,29 @@ void TResultSheetLayout::WriteReportHeader()
         ws.SetBorderStyle(row - 1, c, sheet::Side::West, ThinBlack);
     }
 
-    // Table header: a title over both rows, or a group title over two columns with its two
+    // Table header: a title over both rows, or a group title over its columns with their
     // sub-titles below.
-    struct Title {
-        const char *text;
-        bool wrap;
+    auto tableHeader = [&](std::string_view text, int col1, int col2, int row1, int row2) {
+        sheet::WriteHeaderCell(ws, std::string(text), col1 - 1, col2 - 1, row1 - 1, row2 - 1, HorAlign::Center,
+                               VertAlign::Center, HeaderGreen, sheet::White, font, ThinBlack, sheet::AllBorders);
     };
-    static constexpr Title FullTitles[] = {
-        {"No.", false},
-        {"Station", false},
-        {"Observed\r\nAngle", true},
-        {"Corr.\r\n(sec.)", true},
-        {"Adjusted\r\nAngle", true},
-        {"Unadjusted\r\nAzimuth", true},
-        {"Adjusted\r\nAzimuth", true},
-        {"Observed\r\nDistance", true},
-        {"Grid\r\nDistance", true},
-        {"Lat.", false},
-        {"Dep.", false},
-    };
-    static constexpr Title SimpleTitles[] = {
-        {"No.", false},
-        {"Station", false},
-        {"Observed\r\nAngle", true},
-        {"Corr.\r\n(sec.)", true},
-        {"Adjusted\r\nAngle", true},
-        {"Adjusted\r\nAzimuth", true},
-        {"Observed\r\nDistance", true},
-        {"Grid\r\nDistance", true},
-        {"Lat.", false},
-        {"Dep.", false},
-    };
-    struct Group {
-        const char *text, *first, *second;
-    };
-    static constexpr Group FullGroups[] = {
-        {"Unadjusted Coordinates", "Northing", "Easting"},
-        {"Correction", "Lat.", "Dep."},
-        {"Adjusted Coordinates", "Northing", "Easting"},
-    };
-    static constexpr Group SimpleGroups[] = {
-        {"Correction", "Lat.", "Dep."},
-        {"Adjusted Coordinates", "Northing", "Easting"},
-    };
-    auto tableHeader = [&](const std::string &text, int col1, int col2, int row1, int row2) {
-        sheet::WriteHeaderCell(ws, text, col1 - 1, col2 - 1, row1 - 1, row2 - 1, HorAlign::Center, VertAlign::Center,
-                               HeaderGreen, sheet::White, font, ThinBlack, sheet::AllBorders);
-    };
-    const Title *titles = full ? FullTitles : SimpleTitles;
-    const int titleCount = full ? static_cast<int>(std::size(FullTitles)) : static_cast<int>(std::size(SimpleTitles));
-    const Group *groups = full ? FullGroups : SimpleGroups;
-    const int groupCount = full ? static_cast<int>(std::size(FullGroups)) : static_cast<int>(std::size(SimpleGroups));
-    for (int i = 0; i < titleCount; ++i) {
-        tableHeader(titles[i].text, i + 1, i + 1, r, r + 1);
-        if (titles[i].wrap)
-            ws.SetWrap(r - 1, i, true);
-    }
-    for (int g = 0; g < groupCount; ++g) {
-        const int col = titleCount + 1 + 2 * g;
-        tableHeader(groups[g].text, col, col + 1, r, r);
-        tableHeader(groups[g].first, col, col, r + 1, r + 1);
-        tableHeader(groups[g].second, col + 1, col + 1, r + 1, r + 1);
+    tableHeader(StationNumberTitle, 1, 1, r, r + 1);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const TResultColumn &column = columns[k];
+        const int col = static_cast<int>(k) + 2;
+        if (column.Group.empty()) {
+            tableHeader(column.Title, col, col, r, r + 1);
+            if (column.WrapTitle)
+                ws.SetWrap(r - 1, col - 1, true);
+            continue;
+        }
+        if (k == 0 || columns[k - 1].Group != column.Group) {
+            std::size_t last = k;
+            while (last + 1 < columns.size() && columns[last + 1].Group == column.Group)
+                ++last;
+            tableHeader(column.Group, col, static_cast<int>(last) + 2, r, r);
+        }
+        tableHeader(column.Title, col, col, r + 1, r + 1);
     }
     for (int row : {r, r + 1})
         for (int col = 1; col <= c; ++col)
@@ -443,27 +422,8 @@ void TResultSheetLayout::SetupPageLayout()
     page.printRange = sheet::Range{0, 0, n + lineCount + 11, LastColumn()};
     page.repeatFirstRow = n + 9;
     page.repeatLastRow = n + 10;
-    page.orientation = FullLayout() ? sheet::Orientation::Landscape : sheet::Orientation::Portrait;
+    page.orientation = ResultLayoutOf(FLayout).Orientation == TPageOrientation::Landscape
+                           ? sheet::Orientation::Landscape
+                           : sheet::Orientation::Portrait;
     page.footer = "&RPage &P of &N";
-}
-
-// ---------------------------------------------------------------------------
-// The result worksheet widget
-// ---------------------------------------------------------------------------
-
-TPrintOutSpreadSheet::TPrintOutSpreadSheet(QWidget *owner)
-    : TsTravWorkSheetGrid(owner), TResultSheetLayout(TsTravWorkSheetGrid::Sheet(), ScreenScaleFactor())
-{
-    SetDisplayScale(Scale);
-    setFont(QFont(QStringLiteral("Tahoma"), 10));
-}
-
-TPrintOutSpreadSheet::~TPrintOutSpreadSheet() = default;
-
-int TPrintOutSpreadSheet::GridColCount() const { return ColCount(); }
-
-void TPrintOutSpreadSheet::SheetChanged()
-{
-    if (!IsUpdating())
-        Refresh();
 }

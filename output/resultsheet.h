@@ -1,11 +1,12 @@
-// The result worksheet: the computed traverse laid out as a formatted sheet (title, project,
-// section and summary blocks, a two-row table header and one row per result line), in the
-// simple (portrait) or the full (landscape) layout, with the page layout used for printing
-// and for the saved spreadsheet files.
+// The result worksheet's layout: the computed traverse laid out as a formatted sheet (title,
+// project, section and summary blocks, a two-row table header and one row per result line), in
+// the simple (portrait) or the full (landscape) layout, with the page layout used for printing
+// and for the saved spreadsheet files. It works on a worksheet model and needs no screen; the
+// main window shows it in a grid control (ui/printoutspreadsheet.h).
 #pragma once
 
 #include "engine/datamanager.h"
-#include "sheet/grid/TravWorkSheetGrid.h"
+#include "engine/resultlayout.h"
 #include "sheet/worksheet.h"
 
 #include <cstdint>
@@ -20,11 +21,11 @@
 // (17 in the full layout, 14 in the simple one), R = N + 10 = the first table-header row.
 // Column C + 1 is a narrow spacer whose left edge draws the header block's right-hand rule.
 //
-// Calling order after a computation or a change of layout:
-//   OutputMode, ClearSheet, SetUTMSettings, SetProjectInfo, SetSummaryResult,
-//   FillResultRows, WriteReportHeader.
-// SetSummaryResult must come before both writers (they use N), and FillResultRows before
-// WriteReportHeader (which sizes the body rows from the stored lines).
+// LayOut runs the whole rebuild after a computation or a change of layout. Its steps are public
+// for the tests of each; called one by one they go in LayOut's order: SetOutputMode,
+// ClearSheet, SetUTMSettings, SetProjectInfo, SetSummaryResult, FillResultRows,
+// WriteReportHeader. SetSummaryResult must come before both writers (they use N), and
+// FillResultRows before WriteReportHeader (which sizes the body rows from the stored lines).
 class TResultSheetLayout {
 public:
     // scale multiplies every column width and row height (the screen scale factor).
@@ -34,8 +35,13 @@ public:
     TResultSheetLayout(const TResultSheetLayout &) = delete;
     TResultSheetLayout &operator=(const TResultSheetLayout &) = delete;
 
-    // 1 = full layout ("Full (Landscape)"); anything else = simple layout ("Simple (Portrait)").
-    std::int32_t OutputMode = 0;
+    // Empties the sheet and lays the result out in the layout: the records and the summary
+    // are copied, the lines are kept by reference (they must outlive the next rebuild).
+    // Throws ENumberFormatError when a field of a line that must hold a number does not; the
+    // sheet is then laid out up to that line.
+    void LayOut(TResultLayout layout, const TUTMSettings &settings, const TProjectInfo &project,
+                const TSummaryResult &summary, const std::vector<std::string> &lines);
+
     TProjectInfo ProjectInfo{};
     TUTMSettings UTMSettings{};
     TSummaryResult Summary;
@@ -44,6 +50,9 @@ public:
     const std::vector<std::string> *OutputLines = nullptr;
     double Scale = 1;
 
+    // The layout the sheet is laid out in.
+    TResultLayout OutputMode() const { return FLayout; }
+    void SetOutputMode(TResultLayout layout) { FLayout = layout; }
     // Empties the worksheet (cells, formats, merges, sizes); the page layout stays.
     void ClearSheet();
     void SetUTMSettings(TUTMSettings settings);
@@ -67,9 +76,9 @@ public:
     // field views line's text.
     static void CutField(std::string_view &field, char delimiter, std::string_view &line);
 
-    bool FullLayout() const { return OutputMode == 1; }
-    // C: the last column of the table.
-    int LastColumn() const { return FullLayout() ? 17 : 14; }
+    // C: the last column of the table in a layout, and in the sheet's.
+    static int LastColumnOf(TResultLayout layout);
+    int LastColumn() const { return LastColumnOf(FLayout); }
     // A size laid out in pixels, scaled and rounded to whole screen pixels (halves to even),
     // as it is kept in the model (96-dpi pixels; the grid multiplies by the scale again).
     double LayoutSize(double pixels) const;
@@ -80,6 +89,9 @@ public:
 protected:
     // Called after each operation that changes the worksheet.
     virtual void SheetChanged() {}
+    // Called before and after the whole rebuild of LayOut (the end also when it fails).
+    virtual void BeginLayout() {}
+    virtual void EndLayout() {}
 
     // The column count of the grid that shows the sheet (row and column headers included):
     // a line's fields stop at it. The main window keeps it at C + 2.
@@ -87,25 +99,8 @@ protected:
 
 private:
     sheet::Worksheet *FTarget;
+    TResultLayout FLayout = TResultLayout::Simple;
 
     void SetGridFont();
     void WriteBodyLine(int row, int j, std::string_view line);
-};
-
-// The result worksheet on the main window's "Computation table" tab: the grid control that
-// shows the laid-out sheet (row and column headers shown, so grid row r is sheet row r) and
-// whose worksheet the main window saves. Sizes are scaled by the screen scale factor taken
-// at creation. Every operation shows its result at once unless the grid is between
-// BeginUpdate and EndUpdate.
-class TPrintOutSpreadSheet : public TsTravWorkSheetGrid, public TResultSheetLayout {
-    Q_OBJECT
-public:
-    explicit TPrintOutSpreadSheet(QWidget *owner = nullptr);
-    ~TPrintOutSpreadSheet() override;
-
-    using TsTravWorkSheetGrid::Sheet;
-
-protected:
-    int GridColCount() const override;
-    void SheetChanged() override;
 };
