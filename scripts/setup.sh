@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # readers no one here wrote, used by the tests to check the written files
   libreoffice-calc-nogui python3-openpyxl python3-xlrd python3-mwparserfromhell gnumeric
+  # pictures of printed PDF pages, compared with the report's pages by the preview tests
+  poppler-utils
   # headless screens, fonts for Thai texts
   xvfb xauth fonts-tlwg-garuda-ttf fonts-dejavu-core
   # metric-compatible stand-ins for the printed report's Times New Roman and Arial
