@@ -1,5 +1,7 @@
 #include "ui/dialogs/previewimages.h"
 
+#include "platform/designpicture.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -11,13 +13,7 @@ constexpr double Design = 32.0;
 
 const QColor Ink(60, 70, 90);
 
-QPen Outline(const QColor &c, double w = 1.2)
-{
-    QPen pen(c, w);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    return pen;
-}
+QPen Outline(const QColor &c, double w = 1.2) { return RoundPen(c, w); }
 
 void Sheet(QPainter &p, const QRectF &r)
 {
@@ -114,22 +110,18 @@ void DrawExit(QPainter &p)
 
 QPixmap DrawPreviewImage(int index, int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / Design, size / Design);
-    switch (index) {
-    case piPageSetup: DrawPageSetup(p); break;
-    case piPrinterSetup: DrawPrinterSetup(p); break;
-    case piPrint: DrawPrint(p); break;
-    case piPrevPage: Arrow(p, true); break;
-    case piNextPage: Arrow(p, false); break;
-    case piRefresh: DrawRefresh(p); break;
-    case piExit: DrawExit(p); break;
-    default: break;
-    }
-    return pixmap;
+    return DrawDesignPicture(size, Design, [index](QPainter &p) {
+        switch (index) {
+        case piPageSetup: DrawPageSetup(p); break;
+        case piPrinterSetup: DrawPrinterSetup(p); break;
+        case piPrint: DrawPrint(p); break;
+        case piPrevPage: Arrow(p, true); break;
+        case piNextPage: Arrow(p, false); break;
+        case piRefresh: DrawRefresh(p); break;
+        case piExit: DrawExit(p); break;
+        default: break;
+        }
+    });
 }
 
 int PreviewImageSizeForScale(double scale)
