@@ -82,11 +82,12 @@ QFrame *Sheet(const char *name, int width, int height, QWidget *parent)
     return f;
 }
 
-// The text as a number ("." as the decimal separator), or fallback.
-double NumberOr(const QLineEdit *edit, double fallback)
+// The edit's text as a number ("." as the decimal separator) times unit, or fallback when it
+// holds no number.
+double NumberOr(const QLineEdit *edit, double fallback, double unit = 1.0)
 {
     double v = 0;
-    return TryParseDouble(edit->text().toStdString(), v) ? v : fallback;
+    return TryParseDouble(edit->text().toStdString(), v) ? v * unit : fallback;
 }
 
 QFont ToDialogFont(const TFontSpec &f)
@@ -318,6 +319,13 @@ TPageSetupForm::TPageSetupForm(QWidget *owner, TDrawOptions &options, QPrinter *
     RestoreValues();
 }
 
+std::array<std::pair<const char *, TFontDialogBox *>, 3> TPageSetupForm::StoredFonts()
+{
+    return {{{"FooterFontDialog", &FooterFontDialog},
+             {"HeaderFontDialog", &HeaderFontDialog},
+             {"PageNumFontDialog", &PageNumFontDialog}}};
+}
+
 QString TPageSetupForm::SettingsPath() const { return ProductDataFile(SettingsFileName); }
 
 int TPageSetupForm::Execute()
@@ -343,14 +351,10 @@ void TPageSetupForm::ApplyToOptions()
         return;
     TDrawOptions &o = *DrawOptions;
     const double unit = InchBut->isChecked() ? 2.54 : 1.0;
-    auto margin = [unit](const QLineEdit *edit, double fallback) {
-        double v = 0;
-        return TryParseDouble(edit->text().toStdString(), v) ? v * unit : fallback;
-    };
-    o.MarginLeft = margin(LeftEdit, 2.0);
-    o.MarginTop = margin(TopEdit, 2.0);
-    o.MarginRight = margin(RightEdit, 1.0);
-    o.MarginBottom = margin(BotEdit, 2.0);
+    o.MarginLeft = NumberOr(LeftEdit, 2.0, unit);
+    o.MarginTop = NumberOr(TopEdit, 2.0, unit);
+    o.MarginRight = NumberOr(RightEdit, 1.0, unit);
+    o.MarginBottom = NumberOr(BotEdit, 2.0, unit);
 
     o.PrintPageNumber = static_cast<TPrintPageNumber>(CheckedTag(Panel1));
     o.PageNumAlign = static_cast<TAlignment>(CheckedTag(Panel2));
@@ -427,9 +431,7 @@ bool TPageSetupForm::StoreValues()
         else if (auto *button = qobject_cast<QPushButton *>(w))
             storage.SetValue(control + QStringLiteral(".Caption"), button->text());
     }
-    for (auto [name, box] : {std::pair{"FooterFontDialog", &FooterFontDialog},
-                             std::pair{"HeaderFontDialog", &HeaderFontDialog},
-                             std::pair{"PageNumFontDialog", &PageNumFontDialog}}) {
+    for (auto [name, box] : StoredFonts()) {
         const QString p = QString::fromLatin1(name) + QStringLiteral(".Font.");
         const TFontSpec &f = box->Font;
         storage.SetValue(p + QStringLiteral("Name"), QString::fromStdString(f.Name));
@@ -479,9 +481,7 @@ bool TPageSetupForm::RestoreValues()
                 button->setText(v);
         }
     }
-    for (auto [name, box] : {std::pair{"FooterFontDialog", &FooterFontDialog},
-                             std::pair{"HeaderFontDialog", &HeaderFontDialog},
-                             std::pair{"PageNumFontDialog", &PageNumFontDialog}}) {
+    for (auto [name, box] : StoredFonts()) {
         const QString p = QString::fromLatin1(name) + QStringLiteral(".Font.");
         const QString family = storage.Value(p + QStringLiteral("Name"));
         qint64 size = 0;

@@ -11,6 +11,9 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
+#include <utility>
+
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -130,5 +133,8 @@ public slots:
     void PrinterSetupButClick();
 
 private:
+    // The font dialogs whose fonts are kept, by the names they are kept under.
+    std::array<std::pair<const char *, TFontDialogBox *>, 3> StoredFonts();
+
     QList<QLabel *> FLabels;
 };

@@ -55,6 +55,13 @@ constexpr int FixedZooms[] = {200, 150, 100, 75, 50, 25, 10};
 // Panel sides are held below Qt's largest widget size.
 constexpr std::int64_t MaxSide = 1 << 20;
 
+QFont StatusFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(9);
+    return font;
+}
+
 int ScreenPixelsPerInch() { return static_cast<int>(std::lround(ScreenScaleFactor() * 96.0)); }
 
 // The printer's page as the zoom needs it: size in printer pixels and both resolutions, with
@@ -133,14 +140,11 @@ void TStatusPanel::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QColor brush = palette().color(QPalette::Window);
     p.fillRect(rect(), brush);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(9);
-    p.setFont(font);
+    p.setFont(StatusFont());
     // Black on the bar's colour; white where the bar is dark, so the text stays readable.
     p.setPen(brush.lightness() < 128 ? Qt::white : Qt::black);
-    const QFontMetrics fm(font);
-    const int top = height() / 2 - fm.height() / 2;
-    p.drawText(QRect(5, top, width() - 5, fm.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FText);
+    p.drawText(rect().adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+               FText);
 }
 
 // ---------------------------------------------------------------------------
@@ -185,9 +189,10 @@ TPrintPreviewForm::TPrintPreviewForm(QPrinter &printer, QWidget *owner) : QDialo
     lblPagePosition = new QLabel(stbMain);
     lblPagePosition->setObjectName(QStringLiteral("lblPagePosition"));
     stbMain->addPermanentWidget(lblPagePosition);
-    QFont statusFont(QStringLiteral("Tahoma"));
-    statusFont.setPointSize(9);
-    stbMain->setFixedHeight(QFontMetrics(statusFont).height() + ScaledPixels(8));
+    // Room for the Thai texts, whose marks reach above and below the Latin letters.
+    const QFontMetrics statusMetrics(StatusFont());
+    stbMain->setFixedHeight(std::max(statusMetrics.height(), statusMetrics.boundingRect(PageSetupHint).height()) +
+                            ScaledPixels(10));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -302,7 +307,7 @@ void TPrintPreviewForm::ShowReport(const TProjectInfo &projectInfo, const TUTMSe
     OutputLines = std::move(outputLines);
     FileName = fileName;
     BuildReport();
-    CentreWindow(this, parentWidget());
+    CentreWindow(this, parentWidget(), false);
     exec();
 }
 
@@ -497,7 +502,9 @@ void TPrintPreviewForm::DrawPageOnPrinter(QPainter &painter, const QRect &rect, 
 
 bool TPrintPreviewForm::PrintPages(int first, int last)
 {
-    if (first < 1 || first > PageCount || last < 1 || last > PageCount)
+    // Only pages that exist: the count shown is 1 also while there are none.
+    const int pages = std::min(PageCount, static_cast<int>(std::min<std::size_t>(Pages.size(), INT32_MAX)));
+    if (first < 1 || first > pages || last < 1 || last > pages)
         return false;
     FPrinter->setDocName(QStringLiteral("Quandrelite - ") + QFileInfo(FileName).fileName());
     QPainter painter;
@@ -527,8 +534,7 @@ bool TPrintPreviewForm::PrintPages(int first, int last)
     for (int p = first; p <= last; ++p) {
         if (p > first)
             FPrinter->newPage();
-        if (TlmfImage *page = GetPage(p - 1))
-            DrawPageOnPrinter(painter, r, *page);
+        DrawPageOnPrinter(painter, r, Pages[static_cast<std::size_t>(p - 1)]);
     }
     if (!painter.end()) {
         ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("The print job could not be finished."));

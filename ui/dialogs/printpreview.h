@@ -90,7 +90,8 @@ public:
     // The page at 0-based index, or null.
     TlmfImage *GetPage(int index);
     // Prints pages first to last (1-based) on the printer; nothing unless both lie within
-    // 1 .. PageCount. False, after a message, when the printer could not be started.
+    // 1 .. PageCount and are pages that exist. False, after a message, when the printer could
+    // not be started.
     bool PrintPages(int first, int last);
     bool PrintAllPages();
     void DrawPageOnPrinter(QPainter &painter, const QRect &rect, TlmfImage &page);

@@ -27,22 +27,6 @@ namespace {
 
 QString SettingsFile() { return ProductDataFile(QStringLiteral(".xml")); }
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 std::string Font(const TFontSpec &f) { return "'" + f.Name + "' " + std::to_string(f.Size); }
 
 // The values the dialog writes into the options, in one line.
@@ -122,7 +106,7 @@ TEST(PageSetup, AFirstRunAppliesTheDesignValuesAndWritesTheFile)
     EXPECT_EQ(Summary(o), Defaults);
     EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Portrait);
     EXPECT_EQ(SettingsFile(), appData.Path() + QStringLiteral("/Quandrelite/.xml"));
-    const QString stored = QString::fromUtf8(ReadBytes(SettingsFile()));
+    const QString stored = QString::fromUtf8(ReadFileBytes(SettingsFile()));
     EXPECT_TRUE(stored.contains(QStringLiteral("<LeftEdit Text=\"2\"/>")));
     EXPECT_TRUE(stored.contains(QStringLiteral("<PageNumEdit Text=\"Page %d\"/>")));
     EXPECT_TRUE(stored.contains(QStringLiteral("<LandBut Checked=\"False\"/>")));
@@ -223,7 +207,7 @@ TEST(PageSetup, ChoicesMadeInTheDialog)
             first.UpdateOptions();
             first.StoreValues();
         }
-        const QByteArray before = ReadBytes(SettingsFile());
+        const QByteArray before = ReadFileBytes(SettingsFile());
         {
             TPageSetupForm d(nullptr, o, printer.get());
             EXPECT_EQ(RunDialog(d, c.act, c.ok), c.ok ? QDialog::Accepted : QDialog::Rejected);
@@ -231,7 +215,7 @@ TEST(PageSetup, ChoicesMadeInTheDialog)
         EXPECT_EQ(Summary(o), c.options);
         EXPECT_EQ(printer->pageLayout().orientation(), c.orientation);
         if (!c.ok) {
-            EXPECT_EQ(ReadBytes(SettingsFile()), before);
+            EXPECT_EQ(ReadFileBytes(SettingsFile()), before);
         }
         // The next run restores what OK stored, the orientation included.
         auto next = PdfPrinter();
@@ -361,7 +345,7 @@ TEST(PageSetup, StoredValuesThatCannotBeUsed)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempAppData appData;
-        WriteBytes(SettingsFile(), c.file);
+        WriteFileBytes(SettingsFile(), c.file);
         ScriptedPrompter prompts;
         TDrawOptions o;
         {

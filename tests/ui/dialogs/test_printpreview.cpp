@@ -6,9 +6,11 @@
 #include "output/report/lmfpainter.h"
 #include "platform/appdata.h"
 #include "platform/dialogs.h"
+#include "platform/screenscale.h"
 #include "tests/output/report/reportfixture.h"
 #include "tests/output/report/reporttesting.h"
 #include "ui/dialogs/pagesetupdlg.h"
+#include "ui/dialogs/previewimages.h"
 #include "ui/dialogs/printersetup.h"
 
 #include <QComboBox>
@@ -63,6 +65,12 @@ struct Preview {
     explicit Preview(std::unique_ptr<QPrinter> printer = PdfPrinter())
         : Printer(std::move(printer)), Form(std::make_unique<TPrintPreviewForm>(*Printer))
     {
+    }
+    // Showing the report of the traverse.
+    explicit Preview(const Traverse &shown) : Preview()
+    {
+        Render(shown);
+        Show();
     }
 
     void Render(const Traverse &t, const QString &fileName = {})
@@ -182,11 +190,8 @@ TEST(PrintPreview, IsMadeHiddenWithTheStoredPageSetup)
 {
     TempAppData appData;
     const QString settings = ProductDataFile(QStringLiteral(".xml"));
-    QFile f(settings);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<CONFIG><PageSetupForm><LeftEdit Text=\"3\"/><HeaderEdit Text=\"Stored header\"/>"
-            "<LandBut Checked=\"True\"/></PageSetupForm></CONFIG>");
-    f.close();
+    WriteFileBytes(settings, "<CONFIG><PageSetupForm><LeftEdit Text=\"3\"/><HeaderEdit Text=\"Stored header\"/>"
+                             "<LandBut Checked=\"True\"/></PageSetupForm></CONFIG>");
 
     auto printer = PdfPrinter();
     TPrintPreviewForm form(*printer);
@@ -208,16 +213,12 @@ TEST(PrintPreview, IsMadeHiddenWithTheStoredPageSetup)
     EXPECT_EQ(form.DrawOptions.Header, "Stored header");
     EXPECT_EQ(form.DrawOptions.MarginTop, 2.0);
     EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
-    QFile again(settings);
-    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(again.readAll().contains("<TopEdit Text=\"2\"/>"));
+    EXPECT_TRUE(ReadFileBytes(settings).contains("<TopEdit Text=\"2\"/>"));
 }
 
 TEST(PrintPreview, ZoomLevels)
 {
-    Preview p;
-    p.Render(Short());
-    p.Show();
+    Preview p(Short());
     TPrintPreviewForm &f = *p.Form;
     // A4 at 600 dpi is 4958 x 7017 printer pixels; the screen has 96 pixels per inch.
     struct Case {
@@ -258,9 +259,7 @@ TEST(PrintPreview, ZoomLevels)
 
 TEST(PrintPreview, TypedZoom)
 {
-    Preview p;
-    p.Render(Short());
-    p.Show();
+    Preview p(Short());
     TPrintPreviewForm &f = *p.Form;
     struct Case {
         const char *typed;
@@ -296,9 +295,7 @@ TEST(PrintPreview, TypedZoom)
 
 TEST(PrintPreview, ResizingKeepsTheWholePageCentredAndInView)
 {
-    Preview p;
-    p.Render(Short());
-    p.Show();
+    Preview p(Short());
     TPrintPreviewForm &f = *p.Form;
     for (QSize size : {QSize(700, 900), QSize(1200, 500), QSize(400, 300), QSize(120, 90)}) {
         SCOPED_TRACE(size.width());
@@ -378,9 +375,7 @@ TEST(PrintPreview, PagingThroughTheReport)
 
 TEST(PrintPreview, ThePagePanelShowsTheCurrentPageFramed)
 {
-    Preview p;
-    p.Render(Short());
-    p.Show();
+    Preview p(Short());
     TPrintPreviewForm &f = *p.Form;
     const QImage shown = f.DrawPanel->grab().toImage();
     const QSize size = f.DrawPanel->size();
@@ -406,14 +401,19 @@ TEST(PrintPreview, ThePagePanelShowsTheCurrentPageFramed)
     }
     EXPECT_EQ(blank.pixelColor(0, 0), QColor(Qt::green));
     f.RepaintPage();
+    // Nor does it print: no job is begun.
+    ScriptedPrompter prompts;
+    QTemporaryDir dir;
+    p.Printer->setOutputFileName(dir.filePath(QStringLiteral("none.pdf")));
+    EXPECT_FALSE(f.PrintPages(1, 1));
     EXPECT_FALSE(f.PrintAllPages());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.pdf"))));
+    EXPECT_TRUE(prompts.asked.isEmpty());
 }
 
 TEST(PrintPreview, StatusTextsAndHints)
 {
-    Preview p;
-    p.Render(Long());
-    p.Show();
+    Preview p(Long());
     TPrintPreviewForm &f = *p.Form;
     ASSERT_TRUE(f.stbMain->isVisible());
     struct Case {
@@ -452,9 +452,7 @@ TEST(PrintPreview, StatusTextsAndHints)
 
 TEST(PrintPreview, TheWheelScrollsThePage)
 {
-    Preview p;
-    p.Render(Short());
-    p.Show();
+    Preview p(Short());
     TPrintPreviewForm &f = *p.Form;
     ChooseScale(f, 2);
     QScrollBar *bar = f.sbxMain->verticalScrollBar();
@@ -479,9 +477,7 @@ TEST(PrintPreview, TheWheelScrollsThePage)
 
 TEST(PrintPreview, PageSetupRendersTheReportAgain)
 {
-    Preview p;
-    p.Render(Long());
-    p.Show();
+    Preview p(Long());
     TPrintPreviewForm &f = *p.Form;
     auto pageSetup = [&](std::function<void(TPageSetupForm &)> act, bool ok) {
         WhenModal([&](QWidget *modal) {
@@ -535,15 +531,17 @@ TEST(PrintPreview, PageSetupRendersTheReportAgain)
 
 TEST(PrintPreview, PrinterSetupChangesTheProportionsShown)
 {
-    Preview p;
-    p.Render(Short());
-    p.Show();
+    Preview p(Short());
     TPrintPreviewForm &f = *p.Form;
-    auto printerSetup = [&](bool landscape, bool ok) {
+    auto printerSetup = [&](bool landscape, bool ok, const QString &paper = {}) {
         WhenModal([&](QWidget *modal) {
-            ASSERT_NE(qobject_cast<TPrinterSetupForm *>(modal), nullptr);
+            auto *setup = qobject_cast<TPrinterSetupForm *>(modal);
+            ASSERT_NE(setup, nullptr);
+            EXPECT_EQ(setup->cbxPaperSize->currentText(), QStringLiteral("A4"));
+            if (!paper.isEmpty())
+                setup->cbxPaperSize->setCurrentText(paper);
             if (landscape)
-                Click(modal->findChild<QRadioButton *>(QStringLiteral("landscape")));
+                Click(setup->landscape);
             if (ok)
                 static_cast<QDialog *>(modal)->accept();
             else
@@ -559,6 +557,55 @@ TEST(PrintPreview, PrinterSetupChangesTheProportionsShown)
     EXPECT_GT(f.DrawPanel->width(), f.DrawPanel->height());
     // The pages are not rendered again: the portrait page is stretched.
     EXPECT_LT(f.Pages[0].Width(), f.Pages[0].Height());
+    EXPECT_EQ(f.Pages[0].Width(), 4958);
+
+    // Another paper: the next rendering lays the report out on it.
+    printerSetup(false, true, QStringLiteral("A5"));
+    EXPECT_EQ(p.Printer->pageLayout().pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(f.Pages[0].Width(), 4958);
+    f.BuildReport();
+    // A5 across: 210 x 148 mm.
+    EXPECT_EQ(f.Pages[0].Width(), 4958);
+    EXPECT_EQ(f.Pages[0].Height(), p.Printer->height());
+    EXPECT_NEAR(f.Pages[0].Height(), 3496, 5);
+}
+
+TEST(PrintPreview, ToolBarPictures)
+{
+    struct Case {
+        double scale;
+        int size;
+    };
+    for (const Case &c : {Case{1.0, 32}, Case{1.5, 32}, Case{1.51, 48}, Case{2.0, 48}, Case{2.5, 64}, Case{3.0, 64},
+                          Case{3.5, 32}})
+        EXPECT_EQ(PreviewImageSizeForScale(c.scale), c.size) << c.scale;
+    for (int i = 0; i < PreviewImageCount; ++i) {
+        const QImage image = DrawPreviewImage(i, 48).toImage();
+        ASSERT_EQ(image.size(), QSize(48, 48));
+        int drawn = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(drawn, 100) << "picture " << i;
+        EXPECT_LT(drawn, 48 * 48) << "picture " << i;
+    }
+}
+
+TEST(PrintPreview, ScaledAt144Dpi)
+{
+    if (ScreenScaleFactor() != 1.5)
+        GTEST_SKIP() << "needs a 144-dpi screen (the offscreen-144dpi run)";
+    Preview p;
+    TPrintPreviewForm &f = *p.Form;
+    EXPECT_EQ(f.width(), 1431);
+    EXPECT_EQ(f.tbtPrintDialog->size(), QSize(60, 60));
+    EXPECT_EQ(f.tbtPrintDialog->iconSize(), QSize(32, 32));
+    EXPECT_EQ(f.StatusPanel->width(), 675);
+    p.Render(Short());
+    p.Show(1431, 1034);
+    // 100 % shows the page at its size on a screen of 144 pixels per inch.
+    ChooseScale(f, 2);
+    EXPECT_EQ(f.DrawPanel->size(), QSize(1189, 1684));
 }
 
 TEST(PrintPreview, PrintsToAPdfFileThroughThePrintDialog)
@@ -612,6 +659,10 @@ TEST(PrintPreview, PrintsToAPdfFileThroughThePrintDialog)
     ASSERT_EQ(last.size(), 1);
     EXPECT_LT(GreyDifference(last[0], Drawn(f.Pages[n - 1], last[0].size())), 6.0);
 
+    // The print command that no control reaches prints every page without a dialog.
+    f.tbtPrintClick();
+    EXPECT_EQ(PdfPageCount(pdf), n);
+
     // Cancelled: nothing is printed.
     QFile::remove(pdf);
     WhenModal([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
@@ -657,13 +708,22 @@ TEST(PrintPreview, PrintingThatCannotBeDone)
 
 TEST(PrintPreview, ThePrintPreviewCommandShowsTheReportOfAComputationModally)
 {
+    QWidget owner; // goes after the window it owns
+    owner.setGeometry(100, 100, 1400, 1000);
+    owner.show();
     Preview p;
     const Traverse &t = Long();
+    p.Form->setParent(&owner, p.Form->windowFlags());
+    const int width = p.Form->width();
     bool shown = false;
     WhenModal([&](QWidget *modal) {
         ASSERT_EQ(modal, p.Form.get());
         shown = modal->isVisible();
         EXPECT_GE(p.Form->PageCount, 2);
+        // Centred on its owner at the size it was made with.
+        EXPECT_EQ(p.Form->width(), width);
+        EXPECT_LE(std::abs(p.Form->frameGeometry().center().x() - owner.frameGeometry().center().x()), 3);
+        EXPECT_LE(std::abs(p.Form->frameGeometry().center().y() - owner.frameGeometry().center().y()), 3);
         Click(p.Form->tbtExit);
     });
     p.Form->ShowReport(t.Input.ProjectInfo, t.Input.UTMSettings, t.Input.Summary, t.Lines,

@@ -1,20 +1,11 @@
 #include "ui/dialogs/xmlpropstorage.h"
 
+#include "dialog_helpers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
 
 TEST(XmlPropStorage, ValuesComeBackAsTheyWereStored)
 {
@@ -70,7 +61,7 @@ TEST(XmlPropStorage, FilesThatHoldNoSettings)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(path, c.bytes);
+        WriteFileBytes(path, c.bytes);
         TXmlPropStorage s(path, QStringLiteral("PageSetupForm"));
         s.SetValue(QStringLiteral("Old.Value"), QStringLiteral("x"));
         QString error;
@@ -97,7 +88,7 @@ TEST(XmlPropStorage, AFileThatCannotBeWrittenIsReportedAndLeftAsItWas)
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken/.xml"))).isDir());
 
     // The folder's name is taken by a file.
-    WriteBytes(dir.filePath(QStringLiteral("file")), "x");
+    WriteFileBytes(dir.filePath(QStringLiteral("file")), "x");
     TXmlPropStorage t(dir.filePath(QStringLiteral("file/.xml")), QStringLiteral("PageSetupForm"));
     EXPECT_FALSE(t.Save(&error));
     EXPECT_TRUE(error.contains(QStringLiteral("cannot be created")));
