@@ -1,5 +1,7 @@
 #include "ui/toolimages.h"
 
+#include "platform/designpicture.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -9,13 +11,7 @@ namespace {
 // Every picture is drawn on a 32 x 32 design grid and scaled to the list's size.
 constexpr double Design = 32.0;
 
-QPen Outline(const QColor &c, double w = 1.2)
-{
-    QPen pen(c, w);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    return pen;
-}
+QPen Outline(const QColor &c, double w = 1.2) { return RoundPen(c, w); }
 
 void Page(QPainter &p, const QColor &fill)
 {
@@ -172,25 +168,21 @@ void DrawSpreadsheet(QPainter &p)
 
 QPixmap DrawToolImage(int index, int size)
 {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / Design, size / Design);
-    switch (index) {
-    case tiNew: DrawNew(p); break;
-    case tiOpen: DrawOpen(p); break;
-    case tiSave: DrawSave(p); break;
-    case tiProjectInfo: DrawProjectInfo(p); break;
-    case tiUTMSettings: DrawUTM(p); break;
-    case tiCompute: DrawCompute(p); break;
-    case tiComputationLog: DrawLog(p); break;
-    case tiComputationResult: DrawResult(p); break;
-    case tiTraversePlot: DrawPlot(p); break;
-    case tiSaveSpreadsheet: DrawSpreadsheet(p); break;
-    default: break;
-    }
-    return pm;
+    return DrawDesignPicture(size, Design, [index](QPainter &p) {
+        switch (index) {
+        case tiNew: DrawNew(p); break;
+        case tiOpen: DrawOpen(p); break;
+        case tiSave: DrawSave(p); break;
+        case tiProjectInfo: DrawProjectInfo(p); break;
+        case tiUTMSettings: DrawUTM(p); break;
+        case tiCompute: DrawCompute(p); break;
+        case tiComputationLog: DrawLog(p); break;
+        case tiComputationResult: DrawResult(p); break;
+        case tiTraversePlot: DrawPlot(p); break;
+        case tiSaveSpreadsheet: DrawSpreadsheet(p); break;
+        default: break;
+        }
+    });
 }
 
 TToolImageList MakeToolImageList(int size)

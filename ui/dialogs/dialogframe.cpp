@@ -43,7 +43,7 @@ void SetFixedDialogFrame(QDialog *dialog)
         layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void CentreWindow(QWidget *window, QWidget *owner)
+void CentreWindow(QWidget *window, QWidget *owner, bool fitToContents)
 {
     QWidget *over = owner ? owner->window() : nullptr;
     QRect area;
@@ -53,7 +53,8 @@ void CentreWindow(QWidget *window, QWidget *owner)
         area = screen->availableGeometry();
     if (!area.isValid())
         return;
-    window->adjustSize();
+    if (fitToContents)
+        window->adjustSize();
     QRect g = window->frameGeometry();
     g.moveCenter(area.center());
     window->move(g.topLeft());

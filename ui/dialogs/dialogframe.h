@@ -24,8 +24,9 @@ QGridLayout *LayOutPairs(QWidget *parent, std::initializer_list<std::pair<QWidge
 // box, no help button). The dialog keeps the size its layout asks for.
 void SetFixedDialogFrame(QDialog *dialog);
 
-// Centres the window over owner's window, or on the screen when owner is null or hidden.
-void CentreWindow(QWidget *window, QWidget *owner);
+// Centres the window over owner's window, or on the screen when owner is null or hidden. With
+// fitToContents the window first takes the size its contents ask for; without, it keeps its size.
+void CentreWindow(QWidget *window, QWidget *owner, bool fitToContents = true);
 
 // The running application's window-text colour on the texts (labels, group boxes, check boxes,
 // radio buttons), and its window colour as background with the window-text colour on the

@@ -14,6 +14,11 @@ class QWidget;
 // test fails, so a missed button never hangs the run.
 void WhenModal(std::function<void(QWidget *modal)> act);
 
+// The file's bytes, or "<missing>" when it cannot be read.
+QByteArray ReadFileBytes(const QString &path);
+// Writes the bytes to the file, making its folder first.
+void WriteFileBytes(const QString &path, const QByteArray &bytes);
+
 // Points the program's application-data folder at a fresh temporary folder for the life of the
 // object.
 class TempAppData {

@@ -1,0 +1,512 @@
+#include "ui/dialogs/pagesetupdlg.h"
+
+#include "ui/dialogs/dialogframe.h"
+#include "ui/dialogs/printersetup.h"
+#include "ui/dialogs/xmlpropstorage.h"
+
+#include "base/numtext.h"
+#include "platform/appdata.h"
+#include "platform/dialogs.h"
+#include "platform/screenscale.h"
+
+#include <QDir>
+#include <QFontDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString FormName = QStringLiteral("PageSetupForm");
+const QString TrueText = QStringLiteral("True");
+const QString FalseText = QStringLiteral("False");
+
+// The controls whose values are kept, in the file's order. A line edit keeps its text, a radio
+// button its check, a push button its caption.
+const char *const StoredControls[] = {
+    "BotEdit",       "CentBut",     "FooterEdit",  "FtrCenterBut",   "FtrFontBut",    "FtrLeftBut",
+    "FtrMarginEdit", "FtrRightBut", "HdrCenterBut", "HdrFontBut",    "HdrLeftBut",    "HdrMarginEdit",
+    "HdrRightBut",   "HeaderEdit",  "InchBut",     "LandBut",        "LeftEdit",      "PageBotBut",
+    "PageCenterBut", "PageLeftBut", "PageNoneBut", "PageNumEdit",    "PageNumFontBut", "PageRightBut",
+    "PageTopBut",    "PortBut",     "RightEdit",   "TopEdit"};
+
+// The largest font size, in points, taken from the file.
+constexpr int MaxStoredFontSize = 1000;
+
+QRadioButton *Radio(const QString &caption, int tag, const char *name, QWidget *parent)
+{
+    auto *b = new QRadioButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setProperty("tag", tag);
+    return b;
+}
+
+QLineEdit *Edit(const QString &text, const char *name, QWidget *parent)
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QPushButton *Button(const QString &caption, const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+// A page picture of the orientation group: a white sheet with a dark edge.
+QFrame *Sheet(const char *name, int width, int height, QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameShape(QFrame::Box);
+    f->setLineWidth(1);
+    f->setFixedSize(ScaledPixels(width), ScaledPixels(height));
+    QPalette p = f->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, QColor(0x40, 0x40, 0x40));
+    f->setPalette(p);
+    f->setAutoFillBackground(true);
+    return f;
+}
+
+// The edit's text as a number ("." as the decimal separator) times unit, or fallback when it
+// holds no number.
+double NumberOr(const QLineEdit *edit, double fallback, double unit = 1.0)
+{
+    double v = 0;
+    return TryParseDouble(edit->text().toStdString(), v) ? v * unit : fallback;
+}
+
+QFont ToDialogFont(const TFontSpec &f)
+{
+    QFont font(QString::fromStdString(f.Name));
+    if (f.Size > 0)
+        font.setPointSize(f.Size);
+    font.setBold(f.Bold);
+    font.setItalic(f.Italic);
+    font.setUnderline(f.Underline);
+    font.setStrikeOut(f.StrikeOut);
+    return font;
+}
+
+QString BoolText(bool v) { return v ? TrueText : FalseText; }
+
+bool ParseInt(const QString &text, qint64 low, qint64 high, qint64 &value)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    if (!ok || v < low || v > high)
+        return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TFontDialogBox
+// ---------------------------------------------------------------------------
+
+bool TFontDialogBox::Execute(QWidget *parent, const QString &objectName)
+{
+    QFontDialog dialog(ToDialogFont(Font), parent);
+    dialog.setObjectName(objectName);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QFont chosen = dialog.selectedFont();
+    TFontSpec f = Font;
+    f.Name = chosen.family().toStdString();
+    if (chosen.pointSize() > 0)
+        f.Size = chosen.pointSize();
+    else if (chosen.pointSizeF() > 0)
+        f.Size = std::max(1, static_cast<int>(std::lround(chosen.pointSizeF())));
+    f.Bold = chosen.bold();
+    f.Italic = chosen.italic();
+    f.Underline = chosen.underline();
+    f.StrikeOut = chosen.strikeOut();
+    Font = f;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// TPageSetupForm
+// ---------------------------------------------------------------------------
+
+TPageSetupForm::TPageSetupForm(QWidget *owner, TDrawOptions &options, QPrinter *printer)
+    : QDialog(owner), DrawOptions(&options), Printer(printer)
+{
+    SetUpDialog(this, FormName, QStringLiteral("Page Setup"), QStringLiteral("Tahoma"), 9);
+    auto label = [this](const QString &text, QWidget *parent) {
+        auto *l = new QLabel(text, parent);
+        FLabels << l;
+        return l;
+    };
+
+    PageMarginGroup = new QGroupBox(QStringLiteral("Margin"), this);
+    PageMarginGroup->setObjectName(QStringLiteral("PageMarginGroup"));
+    InchBut = Radio(QStringLiteral("Inches"), 0, "InchBut", PageMarginGroup);
+    CentBut = Radio(QStringLiteral("Centimeters"), 1, "CentBut", PageMarginGroup);
+    CentBut->setChecked(true);
+    LeftEdit = Edit(QStringLiteral("2"), "LeftEdit", PageMarginGroup);
+    RightEdit = Edit(QStringLiteral("1"), "RightEdit", PageMarginGroup);
+    TopEdit = Edit(QStringLiteral("2"), "TopEdit", PageMarginGroup);
+    BotEdit = Edit(QStringLiteral("2"), "BotEdit", PageMarginGroup);
+    {
+        auto *grid = new QGridLayout(PageMarginGroup);
+        grid->addWidget(InchBut, 0, 0);
+        grid->addWidget(CentBut, 0, 1);
+        int row = 1;
+        for (auto [text, edit] : {std::pair{QStringLiteral("Left margin"), LeftEdit},
+                                  std::pair{QStringLiteral("Right margin"), RightEdit},
+                                  std::pair{QStringLiteral("Top margin"), TopEdit},
+                                  std::pair{QStringLiteral("Bottom margin"), BotEdit}}) {
+            QLabel *l = label(text, PageMarginGroup);
+            l->setBuddy(edit);
+            grid->addWidget(l, row, 0);
+            grid->addWidget(edit, row, 1);
+            ++row;
+        }
+    }
+
+    PageOrientGroup = new QGroupBox(QStringLiteral("Paper orientation"), this);
+    PageOrientGroup->setObjectName(QStringLiteral("PageOrientGroup"));
+    PortBut = Radio(QStringLiteral("Portrait"), 0, "PortBut", PageOrientGroup);
+    PortBut->setChecked(true);
+    LandBut = Radio(QStringLiteral("Landscape"), 1, "LandBut", PageOrientGroup);
+    PortShape = Sheet("PortShape", 36, 50, PageOrientGroup);
+    LandShape = Sheet("LandShape", 50, 36, PageOrientGroup);
+    LandShape->hide();
+    {
+        auto *row = new QHBoxLayout(PageOrientGroup);
+        auto *radios = new QVBoxLayout;
+        radios->addWidget(PortBut);
+        radios->addWidget(LandBut);
+        row->addLayout(radios);
+        row->addStretch(1);
+        row->addWidget(PortShape);
+        row->addWidget(LandShape);
+        row->addStretch(1);
+    }
+
+    // The header and footer groups are laid out alike.
+    auto lineGroup = [&](const QString &title, const char *groupName, QLineEdit *&textEdit, const char *textName,
+                         QLineEdit *&marginEdit, const char *marginName, QRadioButton *&left, const char *leftName,
+                         QRadioButton *&right, const char *rightName, QRadioButton *&centre, const char *centreName,
+                         QPushButton *&fontBut, const char *fontName) {
+        auto *group = new QGroupBox(title, this);
+        group->setObjectName(QString::fromLatin1(groupName));
+        textEdit = Edit(QString(), textName, group);
+        marginEdit = Edit(QStringLiteral("1.5"), marginName, group);
+        left = Radio(QStringLiteral("Left"), 0, leftName, group);
+        right = Radio(QStringLiteral("Right"), 1, rightName, group);
+        centre = Radio(QStringLiteral("Center"), 2, centreName, group);
+        centre->setChecked(true);
+        fontBut = Button(QStringLiteral("Font..."), fontName, group);
+        auto *grid = new QGridLayout(group);
+        QLabel *t = label(QStringLiteral("Title"), group);
+        t->setBuddy(textEdit);
+        grid->addWidget(t, 0, 0);
+        grid->addWidget(textEdit, 0, 1, 1, 4);
+        QLabel *m = label(QStringLiteral("Margin"), group);
+        m->setBuddy(marginEdit);
+        grid->addWidget(m, 1, 0);
+        grid->addWidget(marginEdit, 1, 1);
+        grid->addWidget(left, 2, 1);
+        grid->addWidget(centre, 2, 2);
+        grid->addWidget(right, 2, 3);
+        grid->addWidget(fontBut, 1, 3, 1, 2);
+        grid->setColumnStretch(4, 1);
+        return group;
+    };
+    HeaderGroup = lineGroup(QStringLiteral("Header Title"), "HeaderGroup", HeaderEdit, "HeaderEdit", HdrMarginEdit,
+                            "HdrMarginEdit", HdrLeftBut, "HdrLeftBut", HdrRightBut, "HdrRightBut", HdrCenterBut,
+                            "HdrCenterBut", HdrFontBut, "HdrFontBut");
+    FooterGroup = lineGroup(QStringLiteral("Footer Title"), "FooterGroup", FooterEdit, "FooterEdit", FtrMarginEdit,
+                            "FtrMarginEdit", FtrLeftBut, "FtrLeftBut", FtrRightBut, "FtrRightBut", FtrCenterBut,
+                            "FtrCenterBut", FtrFontBut, "FtrFontBut");
+
+    PageNumGroup = new QGroupBox(QStringLiteral("Page number"), this);
+    PageNumGroup->setObjectName(QStringLiteral("PageNumGroup"));
+    Panel1 = new QWidget(PageNumGroup);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    PageBotBut = Radio(QStringLiteral("Footer"), 0, "PageBotBut", Panel1);
+    PageBotBut->setChecked(true);
+    PageTopBut = Radio(QStringLiteral("Header"), 1, "PageTopBut", Panel1);
+    PageNoneBut = Radio(QStringLiteral("None"), 2, "PageNoneBut", Panel1);
+    Panel2 = new QWidget(PageNumGroup);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    PageLeftBut = Radio(QStringLiteral("Left"), 0, "PageLeftBut", Panel2);
+    PageRightBut = Radio(QStringLiteral("Right"), 1, "PageRightBut", Panel2);
+    PageRightBut->setChecked(true);
+    PageCenterBut = Radio(QStringLiteral("Center"), 2, "PageCenterBut", Panel2);
+    for (auto [panel, buttons] : {std::pair{Panel1, std::array{PageBotBut, PageTopBut, PageNoneBut}},
+                                  std::pair{Panel2, std::array{PageLeftBut, PageCenterBut, PageRightBut}}}) {
+        auto *row = new QHBoxLayout(panel);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (QRadioButton *b : buttons)
+            row->addWidget(b);
+        row->addStretch(1);
+    }
+    PageNumEdit = Edit(QStringLiteral("Page %d"), "PageNumEdit", PageNumGroup);
+    PageNumFontBut = Button(QStringLiteral("Font..."), "PageNumFontBut", PageNumGroup);
+    {
+        auto *grid = new QGridLayout(PageNumGroup);
+        grid->addWidget(Panel1, 0, 0, 1, 3);
+        grid->addWidget(Panel2, 1, 0, 1, 3);
+        QLabel *f = label(QStringLiteral("format (%d = Page)"), PageNumGroup);
+        f->setBuddy(PageNumEdit);
+        grid->addWidget(f, 2, 0);
+        grid->addWidget(PageNumEdit, 2, 1);
+        grid->addWidget(PageNumFontBut, 2, 2);
+        grid->setColumnStretch(1, 1);
+    }
+
+    PrinterSetupBut = Button(QStringLiteral("Printer setup..."), "PrinterSetupBut", this);
+    OKBut = Button(QStringLiteral("OK"), "OKBut", this);
+    OKBut->setDefault(true);
+    CancelBut = Button(QStringLiteral("Cancel"), "CancelBut", this);
+
+    auto *columns = new QHBoxLayout;
+    auto *leftColumn = new QVBoxLayout;
+    leftColumn->addWidget(PageMarginGroup);
+    leftColumn->addWidget(PageOrientGroup);
+    leftColumn->addStretch(1);
+    auto *rightColumn = new QVBoxLayout;
+    rightColumn->addWidget(HeaderGroup);
+    rightColumn->addWidget(FooterGroup);
+    rightColumn->addWidget(PageNumGroup);
+    columns->addLayout(leftColumn);
+    columns->addLayout(rightColumn, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(PrinterSetupBut);
+    buttons->addStretch(1);
+    buttons->addWidget(OKBut);
+    buttons->addWidget(CancelBut);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(columns);
+    main->addLayout(buttons);
+
+    connect(OKBut, &QPushButton::clicked, this, &TPageSetupForm::OKButClick);
+    connect(CancelBut, &QPushButton::clicked, this, &QDialog::reject);
+    connect(PortBut, &QRadioButton::toggled, this, &TPageSetupForm::PortButClick);
+    connect(LandBut, &QRadioButton::toggled, this, &TPageSetupForm::PortButClick);
+    connect(HdrFontBut, &QPushButton::clicked, this, &TPageSetupForm::HdrFontButClick);
+    connect(FtrFontBut, &QPushButton::clicked, this, &TPageSetupForm::FtrFontButClick);
+    connect(PageNumFontBut, &QPushButton::clicked, this, &TPageSetupForm::PageNumFontButClick);
+    connect(PrinterSetupBut, &QPushButton::clicked, this, &TPageSetupForm::PrinterSetupButClick);
+
+    SetFixedDialogFrame(this);
+    QList<QWidget *> texts(FLabels.begin(), FLabels.end());
+    texts << PageMarginGroup << PageOrientGroup << HeaderGroup << FooterGroup << PageNumGroup;
+    for (QRadioButton *r : findChildren<QRadioButton *>())
+        texts << r;
+    ApplySystemColors(texts, {LeftEdit, RightEdit, TopEdit, BotEdit, HeaderEdit, HdrMarginEdit, FooterEdit,
+                              FtrMarginEdit, PageNumEdit});
+
+    RestoreValues();
+}
+
+std::array<std::pair<const char *, TFontDialogBox *>, 3> TPageSetupForm::StoredFonts()
+{
+    return {{{"FooterFontDialog", &FooterFontDialog},
+             {"HeaderFontDialog", &HeaderFontDialog},
+             {"PageNumFontDialog", &PageNumFontDialog}}};
+}
+
+QString TPageSetupForm::SettingsPath() const { return ProductDataFile(SettingsFileName); }
+
+int TPageSetupForm::Execute()
+{
+    CentreWindow(this, parentWidget());
+    return exec();
+}
+
+int TPageSetupForm::CheckedTag(const QWidget *container)
+{
+    int tag = -1;
+    if (!container)
+        return tag;
+    for (const QRadioButton *b : container->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+        if (b->isChecked())
+            tag = b->property("tag").toInt();
+    return tag;
+}
+
+void TPageSetupForm::ApplyToOptions()
+{
+    if (!DrawOptions)
+        return;
+    TDrawOptions &o = *DrawOptions;
+    const double unit = InchBut->isChecked() ? 2.54 : 1.0;
+    o.MarginLeft = NumberOr(LeftEdit, 2.0, unit);
+    o.MarginTop = NumberOr(TopEdit, 2.0, unit);
+    o.MarginRight = NumberOr(RightEdit, 1.0, unit);
+    o.MarginBottom = NumberOr(BotEdit, 2.0, unit);
+
+    o.PrintPageNumber = static_cast<TPrintPageNumber>(CheckedTag(Panel1));
+    o.PageNumAlign = static_cast<TAlignment>(CheckedTag(Panel2));
+    o.PageNumText = PageNumEdit->text().toStdString();
+    o.PageNumFont = PageNumFontDialog.Font;
+
+    o.Header = HeaderEdit->text().toStdString();
+    o.HeaderMargin = NumberOr(HdrMarginEdit, 0.75);
+    o.HeaderAlign = static_cast<TAlignment>(CheckedTag(HeaderGroup));
+    o.HeaderFont = HeaderFontDialog.Font;
+
+    o.Footer = FooterEdit->text().toStdString();
+    o.FooterMargin = NumberOr(FtrMarginEdit, 0.75);
+    o.FooterAlign = static_cast<TAlignment>(CheckedTag(FooterGroup));
+    o.FooterFont = FooterFontDialog.Font;
+
+    if (Printer) {
+        if (PortBut->isChecked())
+            Printer->setPageOrientation(QPageLayout::Portrait);
+        else if (LandBut->isChecked())
+            Printer->setPageOrientation(QPageLayout::Landscape);
+    }
+}
+
+void TPageSetupForm::OKButClick()
+{
+    ApplyToOptions();
+    StoreValues();
+    accept();
+}
+
+void TPageSetupForm::PortButClick()
+{
+    PortShape->setVisible(PortBut->isChecked());
+    LandShape->setVisible(!PortBut->isChecked());
+}
+
+void TPageSetupForm::ShowFontCaption(const TFontSpec &font, QPushButton *button, TFontDialogBox &fontDialog)
+{
+    fontDialog.Font = font;
+    button->setText(QStringLiteral("%1 %2 pt").arg(QString::fromStdString(font.Name)).arg(font.Size));
+}
+
+void TPageSetupForm::ChooseFont(QPushButton *button, TFontDialogBox &fontDialog)
+{
+    if (fontDialog.Execute(this, button->objectName() + QStringLiteral("Dialog")))
+        ShowFontCaption(fontDialog.Font, button, fontDialog);
+}
+
+void TPageSetupForm::HdrFontButClick() { ChooseFont(HdrFontBut, HeaderFontDialog); }
+void TPageSetupForm::FtrFontButClick() { ChooseFont(FtrFontBut, FooterFontDialog); }
+void TPageSetupForm::PageNumFontButClick() { ChooseFont(PageNumFontBut, PageNumFontDialog); }
+
+void TPageSetupForm::PrinterSetupButClick()
+{
+    if (!Printer)
+        return;
+    // The printer's orientation, when changed there, is shown by the orientation buttons, so
+    // that OK does not turn it back.
+    if (RunPrinterSetupDialog(*Printer, this))
+        (Printer->pageLayout().orientation() == QPageLayout::Landscape ? LandBut : PortBut)->setChecked(true);
+}
+
+bool TPageSetupForm::StoreValues()
+{
+    TXmlPropStorage storage(SettingsPath(), FormName);
+    for (const char *name : StoredControls) {
+        const QString control = QString::fromLatin1(name);
+        QWidget *w = findChild<QWidget *>(control);
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            storage.SetValue(control + QStringLiteral(".Text"), edit->text());
+        else if (auto *radio = qobject_cast<QRadioButton *>(w))
+            storage.SetValue(control + QStringLiteral(".Checked"), BoolText(radio->isChecked()));
+        else if (auto *button = qobject_cast<QPushButton *>(w))
+            storage.SetValue(control + QStringLiteral(".Caption"), button->text());
+    }
+    for (auto [name, box] : StoredFonts()) {
+        const QString p = QString::fromLatin1(name) + QStringLiteral(".Font.");
+        const TFontSpec &f = box->Font;
+        storage.SetValue(p + QStringLiteral("Name"), QString::fromStdString(f.Name));
+        storage.SetValue(p + QStringLiteral("Size"), QString::number(f.Size));
+        storage.SetValue(p + QStringLiteral("Bold"), BoolText(f.Bold));
+        storage.SetValue(p + QStringLiteral("Italic"), BoolText(f.Italic));
+        storage.SetValue(p + QStringLiteral("Underline"), BoolText(f.Underline));
+        storage.SetValue(p + QStringLiteral("StrikeOut"), BoolText(f.StrikeOut));
+        storage.SetValue(p + QStringLiteral("Color"), QString::number(f.Color));
+        storage.SetValue(p + QStringLiteral("CharSet"), QString::number(f.CharSet));
+    }
+    QString error;
+    if (storage.Save(&error))
+        return true;
+    ShowMessageBox(parentWidget() ? parentWidget() : this, QMessageBox::Warning,
+                   QStringLiteral("The page setup could not be saved to \"%1\": %2")
+                       .arg(QDir::toNativeSeparators(storage.FileName()), error));
+    return false;
+}
+
+bool TPageSetupForm::RestoreValues()
+{
+    TXmlPropStorage storage(SettingsPath(), FormName);
+    QString error;
+    if (!storage.Restore(&error)) {
+        ShowMessageBox(parentWidget() ? parentWidget() : this, QMessageBox::Warning,
+                       QStringLiteral("The page setup could not be read from \"%1\" (%2); the standard values are "
+                                      "used.")
+                           .arg(QDir::toNativeSeparators(storage.FileName()), error));
+        return false;
+    }
+    for (const char *name : StoredControls) {
+        const QString control = QString::fromLatin1(name);
+        QWidget *w = findChild<QWidget *>(control);
+        bool found = false;
+        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            const QString v = storage.Value(control + QStringLiteral(".Text"), &found);
+            if (found)
+                edit->setText(v);
+        } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
+            // Checking one button of a group clears the others.
+            if (storage.Value(control + QStringLiteral(".Checked"), &found) == TrueText)
+                radio->setChecked(true);
+        } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+            const QString v = storage.Value(control + QStringLiteral(".Caption"), &found);
+            if (found)
+                button->setText(v);
+        }
+    }
+    for (auto [name, box] : StoredFonts()) {
+        const QString p = QString::fromLatin1(name) + QStringLiteral(".Font.");
+        const QString family = storage.Value(p + QStringLiteral("Name"));
+        qint64 size = 0;
+        // A font without a name or with a size out of reason is not taken.
+        if (family.trimmed().isEmpty() || !ParseInt(storage.Value(p + QStringLiteral("Size")), 1, MaxStoredFontSize, size))
+            continue;
+        TFontSpec f = box->Font;
+        f.Name = family.toStdString();
+        f.Size = static_cast<std::int32_t>(size);
+        auto flag = [&](const QString &key, bool current) {
+            bool found = false;
+            const QString v = storage.Value(p + key, &found);
+            return found ? v == TrueText : current;
+        };
+        f.Bold = flag(QStringLiteral("Bold"), f.Bold);
+        f.Italic = flag(QStringLiteral("Italic"), f.Italic);
+        f.Underline = flag(QStringLiteral("Underline"), f.Underline);
+        f.StrikeOut = flag(QStringLiteral("StrikeOut"), f.StrikeOut);
+        qint64 v = 0;
+        if (ParseInt(storage.Value(p + QStringLiteral("Color")), 0, std::numeric_limits<std::uint32_t>::max(), v))
+            f.Color = static_cast<TColor>(v);
+        if (ParseInt(storage.Value(p + QStringLiteral("CharSet")), 0, 255, v))
+            f.CharSet = static_cast<std::uint8_t>(v);
+        box->Font = f;
+    }
+    PortButClick();
+    return true;
+}
