@@ -1,0 +1,70 @@
+// The drawing model on a QPainter: the canvas its entities draw through, and the painting of a
+// whole drawing (every layer's entity lists, in order) through a world-to-screen mapping.
+#pragma once
+
+#include "drawing/canvas.h"
+
+#include <QFont>
+#include <QPoint>
+#include <QString>
+
+#include <map>
+
+class DXF_Object;
+class QPainter;
+
+// Draws on a painter with a one-pixel pen that leaves out the end pixel of every line, and an
+// empty brush, so polygons are outlines. Fonts are made from the family given (the platform
+// substitutes a face for a name it does not know) with the cell height asked for. The painter's
+// state is saved when the canvas is made and restored when it is destroyed.
+class DrawingPainterCanvas : public Drawing_canvas {
+public:
+    explicit DrawingPainterCanvas(QPainter &painter, const QString &fontFamily = QString());
+    ~DrawingPainterCanvas() override;
+    DrawingPainterCanvas(const DrawingPainterCanvas &) = delete;
+    DrawingPainterCanvas &operator=(const DrawingPainterCanvas &) = delete;
+
+    Colour pen_colour() const override { return FPenColour; }
+    void set_pen_colour(Colour c) override;
+    void move_to(ScreenPoint p) override;
+    void line_to(ScreenPoint p) override;
+    void polyline(std::span<const ScreenPoint> points) override;
+    void polygon(std::span<const ScreenPoint> points) override;
+    void arc(ScreenPoint corner1, ScreenPoint corner2, ScreenPoint start, ScreenPoint end) override;
+    void set_pixel(ScreenPoint p, Colour c) override;
+    int font_height() const override { return FFontHeight; }
+    void set_font_height(int pixels) override;
+    Colour font_colour() const override { return FFontColour; }
+    void set_font_colour(Colour c) override { FFontColour = c; }
+    void set_font_orientation(int tenths) override { FOrientation = tenths; }
+    ScreenSize text_extent(std::string_view text) override;
+    void text_out(ScreenPoint p, std::string_view text) override;
+
+private:
+    // A font whose cell height (ascent plus descent) is the height asked for, with the two
+    // measures text needs.
+    struct SizedFont {
+        QFont font;
+        int ascent = 0;
+        int height = 0;
+    };
+    const SizedFont &current_font();
+
+    QPainter &FPainter;
+    QString FFamily;
+    Colour FPenColour = 0;
+    QPoint FPos;
+    int FFontHeight = 0;
+    Colour FFontColour = 0;
+    int FOrientation = 0;
+    std::map<int, SizedFont> FFonts;
+};
+
+// The platform colour of a drawing colour (0x00BBGGRR).
+QColor QColorOf(Colour c);
+
+// Draws every entity list of the drawing, layer by layer and each layer's lists in their order,
+// on the painter with map as the world-to-screen mapping and no outer matrix: pen and font black,
+// brush clear, fonts of fontFamily. An error of the model (a block that cannot be found) passes
+// to the caller.
+void DrawDrawing(QPainter &painter, DXF_Object &drawing, const world_to_screen_func &map, const QString &fontFamily);
