@@ -111,18 +111,29 @@ QToolButton *MakeButton(QWidget *parent, const char *picture)
     return button;
 }
 
-QLabel *MakeLabel(QWidget *parent, const QString &text, const QColor &colour)
+QLabel *MakeLabel(QWidget *parent, const QString &text)
 {
     auto *label = new QLabel(text, parent);
     QFont font;
     font.setFamilies({QStringLiteral("FF_ARIAL"), QStringLiteral("Arial")});
     font.setPointSize(9);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
     label->adjustSize();
     return label;
+}
+
+// The read-outs are navy (position) and maroon (scale); on a dark background, where those
+// could not be read, light blue and light red.
+void ColourReadOuts(QWidget *panel, QLabel *coords, QLabel *scale)
+{
+    const bool dark = panel->palette().color(QPalette::Window).lightness() < 128;
+    const auto set = [](QLabel *label, const QColor &colour) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    };
+    set(coords, dark ? QColor(0x9C, 0xC8, 0xFF) : QColor(0x00, 0x00, 0x80));
+    set(scale, dark ? QColor(0xFF, 0x9C, 0x9C) : QColor(0x80, 0x00, 0x00));
 }
 
 QString WithUserSeparator(std::string text)
@@ -219,8 +230,9 @@ Zoom_panel::Zoom_panel(QWidget *parent) : QWidget(parent)
     connect(RepeatTimer, &QTimer::timeout, this, [this] { RepeatTimerTick(); });
     PaintBox = new ZoomPaintBox(this);
     PaintBox->lower();
-    CoordLabel = MakeLabel(BottomStrip, QStringLiteral("X= 0.000  Y= 0.000"), QColor(0x00, 0x00, 0x80));
-    ScaleLabel = MakeLabel(BottomStrip, QStringLiteral("1 : 1"), QColor(0x80, 0x00, 0x00));
+    CoordLabel = MakeLabel(BottomStrip, QStringLiteral("X= 0.000  Y= 0.000"));
+    ScaleLabel = MakeLabel(BottomStrip, QStringLiteral("1 : 1"));
+    ColourReadOuts(this, CoordLabel, ScaleLabel);
     LayoutControls();
 }
 
@@ -653,6 +665,13 @@ void Zoom_panel::PaintBoxDblClick()
 
 // --- layout --------------------------------------------------------------------
 
+void Zoom_panel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        ColourReadOuts(this, CoordLabel, ScaleLabel);
+}
+
 void Zoom_panel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -664,7 +683,8 @@ void Zoom_panel::LayoutControls()
     const int w = width(), h = height();
     const int barHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, HScrollBar);
     const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, VScrollBar);
-    const int stripHeight = std::min(h, 2 * barHeight);
+    // Twice a scroll bar's height, and no less than the buttons, so that they show whole.
+    const int stripHeight = std::min(h, std::max(2 * barHeight, ButtonSize));
     const int b = ButtonSize;
     BottomStrip->setGeometry(0, h - stripHeight, w, stripHeight);
     RightStrip->setGeometry(std::max(0, w - barWidth), 0, std::min(w, barWidth), h - stripHeight);

@@ -143,6 +143,7 @@ public:
     QLabel *ScaleLabel = nullptr;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

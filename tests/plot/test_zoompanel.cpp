@@ -730,10 +730,12 @@ TEST_F(ZoomPanel, LayoutPlacesStripsButtonsAndLabels144Dpi)
     Show(900, 500);
     const int bar = panel->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, panel->HScrollBar);
     const int w = panel->width(), h = panel->height();
-    EXPECT_EQ(panel->BottomStrip->geometry(), QRect(0, h - 2 * bar, w, 2 * bar));
-    EXPECT_EQ(panel->RightStrip->geometry(), QRect(w - bar, 0, bar, h - 2 * bar));
+    // Twice the scroll bar's height, or the buttons' when that is more.
+    const int strip = std::max(2 * bar, 40);
+    EXPECT_EQ(panel->BottomStrip->geometry(), QRect(0, h - strip, w, strip));
+    EXPECT_EQ(panel->RightStrip->geometry(), QRect(w - bar, 0, bar, h - strip));
     EXPECT_EQ(panel->HScrollBar->geometry(), QRect(0, 0, w - 160, bar));
-    EXPECT_EQ(panel->VScrollBar->geometry(), QRect(0, 0, bar, h - 2 * bar));
+    EXPECT_EQ(panel->VScrollBar->geometry(), QRect(0, 0, bar, h - strip));
     int left = w - 160;
     for (QToolButton *b : {panel->ZoomOutButton, panel->ZoomInButton, panel->PreviousButton, panel->ExtentsButton}) {
         EXPECT_EQ(b->geometry(), QRect(left, 0, 40, 40));
@@ -742,8 +744,12 @@ TEST_F(ZoomPanel, LayoutPlacesStripsButtonsAndLabels144Dpi)
     }
     EXPECT_EQ(panel->CoordLabel->pos(), QPoint(8, bar));
     EXPECT_EQ(panel->ScaleLabel->pos(), QPoint(w - 160 - 80, bar));
+    // Navy and maroon read-outs; light blue and light red on a dark background.
     EXPECT_EQ(panel->CoordLabel->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
     EXPECT_EQ(panel->ScaleLabel->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+    panel->setPalette(QPalette(QColor(0x35, 0x35, 0x35)));
+    EXPECT_EQ(panel->CoordLabel->palette().color(QPalette::WindowText), QColor(0x9C, 0xC8, 0xFF));
+    EXPECT_EQ(panel->ScaleLabel->palette().color(QPalette::WindowText), QColor(0xFF, 0x9C, 0x9C));
     EXPECT_EQ(panel->PaintBox->geometry(), QRect(0, 0, 900, 500));
     if (const char *dpi = std::getenv("QUANDRELITE_EXPECT_DPI")) {
         EXPECT_EQ(panel->logicalDpiX(), std::atoi(dpi));
