@@ -3,10 +3,12 @@
 #include "drawing/layers.h"
 
 #include <QFontMetrics>
+#include <QLine>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
 #include <QRect>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,10 @@ namespace {
 
 // Fonts of this many different heights are kept before the store starts again.
 constexpr std::size_t KeptFonts = 32;
+// Glyph pictures are made for fonts up to this height; taller text is drawn by the platform.
+constexpr int MaxPictureHeight = 256;
+// The end of the Latin letters (Basic Latin to Latin Extended-B), which need no shaping.
+constexpr char16_t LastPlainLatin = 0x024F;
 
 QPolygon ToPolygon(std::span<const ScreenPoint> points)
 {
@@ -45,14 +51,29 @@ DrawingPainterCanvas::DrawingPainterCanvas(QPainter &painter, const QString &fon
 {
     FPainter.save();
     FPainter.setRenderHint(QPainter::Antialiasing, false);
+    // Turned glyph pictures are sampled smoothly.
+    FPainter.setRenderHint(QPainter::SmoothPixmapTransform);
     FPainter.setBrush(Qt::NoBrush);
     set_pen_colour(0);
 }
 
-DrawingPainterCanvas::~DrawingPainterCanvas() { FPainter.restore(); }
+DrawingPainterCanvas::~DrawingPainterCanvas()
+{
+    draw_pending_lines();
+    FPainter.restore();
+}
+
+void DrawingPainterCanvas::draw_pending_lines()
+{
+    if (FPendingLines.empty())
+        return;
+    FPainter.drawLines(FPendingLines.data(), static_cast<int>(FPendingLines.size()));
+    FPendingLines.clear();
+}
 
 void DrawingPainterCanvas::set_pen_colour(Colour c)
 {
+    draw_pending_lines();
     FPenColour = c;
     // A cosmetic one-pixel pen with flat ends: a line leaves out its end pixel.
     QPen pen(QColorOf(c), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
@@ -64,25 +85,29 @@ void DrawingPainterCanvas::move_to(ScreenPoint p) { FPos = QPoint(p.x, p.y); }
 
 void DrawingPainterCanvas::line_to(ScreenPoint p)
 {
+    // Lines in a row are drawn together, before anything else is.
     const QPoint to(p.x, p.y);
-    FPainter.drawLine(FPos, to);
+    FPendingLines.emplace_back(FPos, to);
     FPos = to;
 }
 
 void DrawingPainterCanvas::polyline(std::span<const ScreenPoint> points)
 {
+    draw_pending_lines();
     if (!points.empty())
         FPainter.drawPolyline(ToPolygon(points));
 }
 
 void DrawingPainterCanvas::polygon(std::span<const ScreenPoint> points)
 {
+    draw_pending_lines();
     if (!points.empty())
         FPainter.drawPolygon(ToPolygon(points));
 }
 
 void DrawingPainterCanvas::arc(ScreenPoint corner1, ScreenPoint corner2, ScreenPoint start, ScreenPoint end)
 {
+    draw_pending_lines();
     const int left = std::min(corner1.x, corner2.x), right = std::max(corner1.x, corner2.x);
     const int top = std::min(corner1.y, corner2.y), bottom = std::max(corner1.y, corner2.y);
     if (right - left < 1 || bottom - top < 1)
@@ -105,15 +130,13 @@ void DrawingPainterCanvas::arc(ScreenPoint corner1, ScreenPoint corner2, ScreenP
 
 void DrawingPainterCanvas::set_pixel(ScreenPoint p, Colour c)
 {
-    const QPen pen = FPainter.pen();
-    FPainter.setPen(QColorOf(c));
-    FPainter.drawPoint(p.x, p.y);
-    FPainter.setPen(pen);
+    draw_pending_lines();
+    FPainter.fillRect(QRect(p.x, p.y, 1, 1), QColorOf(c));
 }
 
 void DrawingPainterCanvas::set_font_height(int pixels) { FFontHeight = pixels; }
 
-const DrawingPainterCanvas::SizedFont &DrawingPainterCanvas::current_font()
+DrawingPainterCanvas::SizedFont &DrawingPainterCanvas::current_font()
 {
     const int h = std::max(1, FFontHeight);
     const auto found = FFonts.find(h);
@@ -123,6 +146,8 @@ const DrawingPainterCanvas::SizedFont &DrawingPainterCanvas::current_font()
         FFonts.clear();
     // The pixel size is the height of the letters; the cell height adds the leading above them.
     QFont font(FFamily);
+    // Unhinted: labels come at every angle, and hinting each turned glyph afresh is slow.
+    font.setHintingPreference(QFont::PreferNoHinting);
     font.setPixelSize(h);
     int cell = QFontMetrics(font).height();
     if (cell > h) {
@@ -137,27 +162,91 @@ const DrawingPainterCanvas::SizedFont &DrawingPainterCanvas::current_font()
     sized.font = font;
     sized.ascent = metrics.ascent();
     sized.height = metrics.height();
+    if (h <= MaxPictureHeight)
+        sized.raw = QRawFont::fromFont(font);
     return sized;
+}
+
+bool DrawingPainterCanvas::simple_glyphs(const SizedFont &f, const QString &text, QList<quint32> &glyphs,
+                                         QList<QPointF> &advances)
+{
+    if (!f.raw.isValid())
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > LastPlainLatin)
+            return false;
+    glyphs = f.raw.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || std::find(glyphs.cbegin(), glyphs.cend(), 0u) != glyphs.cend())
+        return false; // a letter the font lacks: the platform finds another font for it
+    advances = f.raw.advancesForGlyphIndexes(glyphs);
+    return advances.size() == glyphs.size();
+}
+
+const DrawingPainterCanvas::GlyphPicture &DrawingPainterCanvas::glyph_picture(SizedFont &f, quint32 glyph)
+{
+    const std::uint64_t key = (std::uint64_t{FFontColour} << 32) | glyph;
+    const auto found = f.glyphs.find(key);
+    if (found != f.glyphs.end())
+        return found->second;
+    GlyphPicture &picture = f.glyphs[key];
+    const QImage coverage = f.raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing);
+    const QColor colour = QColorOf(FFontColour);
+    picture.image = QImage(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < coverage.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.image.scanLine(y));
+        for (int x = 0; x < coverage.width(); ++x) {
+            const int alpha = coverage.format() == QImage::Format_Indexed8 ? coverage.pixelIndex(x, y) : qAlpha(coverage.pixel(x, y));
+            line[x] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alpha));
+        }
+    }
+    picture.offset = f.raw.boundingRect(glyph).topLeft();
+    return picture;
 }
 
 ScreenSize DrawingPainterCanvas::text_extent(std::string_view text)
 {
     const SizedFont &f = current_font();
-    const QFontMetrics metrics(f.font);
-    return {metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))), f.height};
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QList<quint32> glyphs;
+    QList<QPointF> advances;
+    if (simple_glyphs(f, s, glyphs, advances)) {
+        double width = 0;
+        for (const QPointF &a : advances)
+            width += a.x();
+        return {static_cast<int>(std::lround(width)), f.height};
+    }
+    return {QFontMetrics(f.font).horizontalAdvance(s), f.height};
 }
 
 void DrawingPainterCanvas::text_out(ScreenPoint p, std::string_view text)
 {
-    const SizedFont &f = current_font();
-    FPainter.save();
-    FPainter.setFont(f.font);
-    FPainter.setPen(QColorOf(FFontColour));
-    FPainter.translate(p.x, p.y);
+    draw_pending_lines();
+    SizedFont &f = current_font();
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QTransform before = FPainter.worldTransform();
+    QTransform at = before;
+    at.translate(p.x, p.y);
     if (FOrientation % 3600 != 0)
-        FPainter.rotate(-FOrientation / 10.0);
-    FPainter.drawText(QPoint(0, f.ascent), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    FPainter.restore();
+        at.rotate(-FOrientation / 10.0);
+    FPainter.setWorldTransform(at);
+    QList<quint32> glyphs;
+    QList<QPointF> advances;
+    if (simple_glyphs(f, s, glyphs, advances)) {
+        double x = 0;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const GlyphPicture &g = glyph_picture(f, glyphs[i]);
+            if (!g.image.isNull())
+                FPainter.drawImage(QPointF(x + g.offset.x(), f.ascent + g.offset.y()), g.image);
+            x += advances[i].x();
+        }
+    } else {
+        const QPen pen = FPainter.pen();
+        FPainter.setFont(f.font);
+        FPainter.setPen(QColorOf(FFontColour));
+        FPainter.drawText(QPoint(0, f.ascent), s);
+        FPainter.setPen(pen);
+    }
+    FPainter.setWorldTransform(before);
 }
 
 void DrawDrawing(QPainter &painter, DXF_Object &drawing, const world_to_screen_func &map, const QString &fontFamily)

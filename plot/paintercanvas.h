@@ -5,18 +5,27 @@
 #include "drawing/canvas.h"
 
 #include <QFont>
+#include <QImage>
+#include <QLine>
+#include <QList>
 #include <QPoint>
+#include <QRawFont>
 #include <QString>
 
+#include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 class DXF_Object;
 class QPainter;
 
 // Draws on a painter with a one-pixel pen that leaves out the end pixel of every line, and an
 // empty brush, so polygons are outlines. Fonts are made from the family given (the platform
-// substitutes a face for a name it does not know) with the cell height asked for. The painter's
-// state is saved when the canvas is made and restored when it is destroyed.
+// substitutes a face for a name it does not know) with the cell height asked for. Plain Latin
+// text is put together from glyph pictures drawn once per canvas, so that labels at many angles
+// cost no more than level ones; other text is drawn by the platform. The painter's state is
+// saved when the canvas is made and restored when it is destroyed.
 class DrawingPainterCanvas : public Drawing_canvas {
 public:
     explicit DrawingPainterCanvas(QPainter &painter, const QString &fontFamily = QString());
@@ -41,19 +50,33 @@ public:
     void text_out(ScreenPoint p, std::string_view text) override;
 
 private:
+    // A glyph drawn once in a colour, and where its picture sits from the pen position on the
+    // baseline.
+    struct GlyphPicture {
+        QImage image;
+        QPointF offset;
+    };
     // A font whose cell height (ascent plus descent) is the height asked for, with the two
-    // measures text needs.
+    // measures text needs, and the pictures of the glyphs drawn in it so far.
     struct SizedFont {
         QFont font;
         int ascent = 0;
         int height = 0;
+        QRawFont raw;
+        std::unordered_map<std::uint64_t, GlyphPicture> glyphs;
     };
-    const SizedFont &current_font();
+    SizedFont &current_font();
+    void draw_pending_lines();
+    // The glyphs of a text that needs no shaping (Latin letters the font has, at a height whose
+    // glyph pictures stay small) with their advances; false for any other text.
+    static bool simple_glyphs(const SizedFont &f, const QString &text, QList<quint32> &glyphs, QList<QPointF> &advances);
+    const GlyphPicture &glyph_picture(SizedFont &f, quint32 glyph);
 
     QPainter &FPainter;
     QString FFamily;
     Colour FPenColour = 0;
     QPoint FPos;
+    std::vector<QLine> FPendingLines;
     int FFontHeight = 0;
     Colour FFontColour = 0;
     int FOrientation = 0;

@@ -43,6 +43,18 @@ int CountOf(const QImage &image, QRgb colour, QRect area = QRect())
     return n;
 }
 
+// Pixels of a blue shade (antialiased letters are blue blended with white).
+int Bluish(const QImage &image, QRect area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            n += qBlue(p) > qRed(p) + 64 && qBlue(p) > qGreen(p) + 64;
+        }
+    return n;
+}
+
 int NonWhite(const QImage &image, QRect area = QRect())
 {
     if (area.isNull())
@@ -118,30 +130,39 @@ TEST(DrawingPainterCanvas, ArcKeepsInsideItsBox)
 
 TEST(DrawingPainterCanvas, TextHasTheCellHeightAskedForAndTurnsWithTheOrientation)
 {
-    QImage image;
-    ScreenSize extent;
-    image = Painted(200, 200, [&](DrawingPainterCanvas &c) {
-        c.set_font_height(24);
-        c.set_font_colour(0xFF0000);
-        extent = c.text_extent("HHHH");
-        c.text_out({20, 20}, "HHHH");
-    });
-    EXPECT_LE(extent.cy, 24);
-    EXPECT_GE(extent.cy, 20);
-    EXPECT_GT(extent.cx, 20);
-    const QRect box(20, 20, extent.cx, extent.cy);
-    EXPECT_GT(CountOf(image, Blue, box), 20) << "the text is in the font colour";
-    EXPECT_EQ(NonWhite(image), NonWhite(image, box)) << "and below and right of its origin";
+    // Plain Latin text is put together from glyph pictures; Thai text, and text too tall for
+    // pictures, is drawn by the platform. Either way it lies in the box its extent gives.
+    const struct {
+        const char *text;
+        int height;
+    } cases[] = {{"HHHH", 24}, {"BM 12-a", 11}, {"\u0E17\u0E14\u0E2A\u0E2D\u0E1A", 24}, {"HH", 300}};
+    for (const auto &k : cases) {
+        const int size = 4 * k.height + 200;
+        ScreenSize extent;
+        QImage image = Painted(size, size, [&](DrawingPainterCanvas &c) {
+            c.set_font_height(k.height);
+            c.set_font_colour(0xFF0000);
+            extent = c.text_extent(k.text);
+            c.text_out({20, 20}, k.text);
+        });
+        EXPECT_LE(extent.cy, k.height) << k.text;
+        EXPECT_GE(extent.cy, k.height * 8 / 10) << k.text;
+        EXPECT_GT(extent.cx, k.height / 2) << k.text;
+        // A pixel of margin for the edges of the letters.
+        const QRect box(19, 19, extent.cx + 2, extent.cy + 2);
+        EXPECT_GT(Bluish(image, box), 10) << k.text << ": the text is in the font colour";
+        EXPECT_EQ(NonWhite(image), NonWhite(image, box)) << k.text << ": below and right of its origin";
 
-    // Turned by 90 degrees counter-clockwise: the text runs upwards from the origin.
-    image = Painted(200, 200, [&](DrawingPainterCanvas &c) {
-        c.set_font_height(24);
-        c.set_font_orientation(900);
-        c.text_out({20, 180}, "HHHH");
-    });
-    const QRect turned(20, 180 - extent.cx, extent.cy, extent.cx);
-    EXPECT_GT(NonWhite(image, turned), 20);
-    EXPECT_EQ(NonWhite(image), NonWhite(image, turned));
+        // Turned by 90 degrees counter-clockwise: the text runs upwards from the origin.
+        image = Painted(size, size, [&](DrawingPainterCanvas &c) {
+            c.set_font_height(k.height);
+            c.set_font_orientation(900);
+            c.text_out({20, size - 20}, k.text);
+        });
+        const QRect turned(19, size - 21 - extent.cx, extent.cy + 2, extent.cx + 2);
+        EXPECT_GT(NonWhite(image, turned), 10) << k.text;
+        EXPECT_EQ(NonWhite(image), NonWhite(image, turned)) << k.text;
+    }
 }
 
 TEST(DrawingPainterCanvas, FiguresAtTheEdgeOfTheScreenRangeDrawWhatShows)
