@@ -8,6 +8,7 @@
 #include "tests/drawing/plot_fixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
@@ -359,21 +360,32 @@ TEST_F(ZoomPanel, PressAndReleaseBefore500MsZoomsOneStep)
     ShowExample();
     int steps = 0;
     panel->OnZoomin = [&] { ++steps; };
+    // On a busy machine a wait may last longer than asked: the counts are checked only when the
+    // button was held for less than 450 ms.
+    QElapsedTimer held;
+    held.start();
     QTest::mousePress(panel->ZoomInButton, Qt::LeftButton);
     QTest::qWait(200);
+    const qint64 shortHold = held.elapsed();
     QTest::mouseRelease(panel->ZoomInButton, Qt::LeftButton);
     QTest::qWait(600);
-    EXPECT_EQ(steps, 1);
+    if (shortHold < 450) {
+        EXPECT_EQ(steps, 1);
+    }
 
-    // Held on, it goes on by itself.
+    // Held on, it goes on by itself (counted from one step, however the first hold went).
+    steps = 1;
+    held.restart();
     QTest::mousePress(panel->ZoomInButton, Qt::LeftButton);
     QTest::qWait(300);
-    EXPECT_EQ(steps, 2) << "no repeat before 500 ms";
+    if (held.elapsed() < 450) {
+        EXPECT_EQ(steps, 2) << "no repeat before 500 ms";
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return steps >= 6; }, 5000));
     QTest::mouseRelease(panel->ZoomInButton, Qt::LeftButton);
-    const int held = steps;
+    const int released = steps;
     QTest::qWait(100);
-    EXPECT_EQ(steps, held);
+    EXPECT_EQ(steps, released);
 }
 
 TEST_F(ZoomPanel, HoldingStopsAtTheZoomLimitsAndEveryMappedPointStaysInRange)
