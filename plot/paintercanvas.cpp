@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QLine>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
@@ -162,8 +163,12 @@ DrawingPainterCanvas::SizedFont &DrawingPainterCanvas::current_font()
     sized.font = font;
     sized.ascent = metrics.ascent();
     sized.height = metrics.height();
-    if (h <= MaxPictureHeight)
+    if (h <= MaxPictureHeight) {
         sized.raw = QRawFont::fromFont(font);
+        sized.ratio = FPainter.device() ? std::max<qreal>(1, FPainter.device()->devicePixelRatio()) : 1;
+        sized.pictureFont = sized.raw;
+        sized.pictureFont.setPixelSize(sized.raw.pixelSize() * sized.ratio);
+    }
     return sized;
 }
 
@@ -189,7 +194,8 @@ const DrawingPainterCanvas::GlyphPicture &DrawingPainterCanvas::glyph_picture(Si
     if (found != f.glyphs.end())
         return found->second;
     GlyphPicture &picture = f.glyphs[key];
-    const QImage coverage = f.raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing);
+    // Drawn at the device's resolution, so that text on a scaled screen stays sharp.
+    const QImage coverage = f.pictureFont.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing);
     const QColor colour = QColorOf(FFontColour);
     picture.image = QImage(coverage.size(), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < coverage.height(); ++y) {
@@ -199,7 +205,8 @@ const DrawingPainterCanvas::GlyphPicture &DrawingPainterCanvas::glyph_picture(Si
             line[x] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alpha));
         }
     }
-    picture.offset = f.raw.boundingRect(glyph).topLeft();
+    picture.image.setDevicePixelRatio(f.ratio);
+    picture.offset = f.pictureFont.boundingRect(glyph).topLeft() / f.ratio;
     return picture;
 }
 

@@ -63,6 +63,9 @@ private:
         int ascent = 0;
         int height = 0;
         QRawFont raw;
+        // The same font at the paint device's resolution, for the pictures.
+        QRawFont pictureFont;
+        qreal ratio = 1;
         std::unordered_map<std::uint64_t, GlyphPicture> glyphs;
     };
     SizedFont &current_font();

@@ -165,6 +165,27 @@ TEST(DrawingPainterCanvas, TextHasTheCellHeightAskedForAndTurnsWithTheOrientatio
     }
 }
 
+TEST(DrawingPainterCanvas, TextOnAScaledDeviceKeepsItsPlace)
+{
+    // Two device pixels a unit: the text covers the same place, twice as many pixels each way.
+    QImage image(400, 200, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::white);
+    ScreenSize extent;
+    {
+        QPainter painter(&image);
+        DrawingPainterCanvas canvas(painter);
+        canvas.set_font_height(24);
+        canvas.set_font_colour(0xFF0000);
+        extent = canvas.text_extent("HHHH");
+        canvas.text_out({20, 20}, "HHHH");
+    }
+    const QRect box(38, 38, 2 * extent.cx + 4, 2 * extent.cy + 4);
+    EXPECT_GT(Bluish(image, box), 400);
+    EXPECT_EQ(NonWhite(image), NonWhite(image, box));
+    EXPECT_GT(NonWhite(image, QRect(40, 40, 2 * extent.cx, 2 * extent.cy / 3)), 0) << "the letters' upper part";
+}
+
 TEST(DrawingPainterCanvas, FiguresAtTheEdgeOfTheScreenRangeDrawWhatShows)
 {
     QElapsedTimer clock;
