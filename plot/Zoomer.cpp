@@ -436,19 +436,21 @@ void Zoom_panel::ScrollBarScroll(QScrollBar *bar, int action)
     if (d == 0)
         return;
     const bool pageStep = action == QAbstractSlider::SliderPageStepAdd || action == QAbstractSlider::SliderPageStepSub;
+    const bool arrowStep = action == QAbstractSlider::SliderSingleStepAdd || action == QAbstractSlider::SliderSingleStepSub;
     const ZoomView &e = FExtentsView;
     ZoomView &v = FCurrentView;
+    // A page step moves eleven twelfths of the page's share of the extents, in whole world
+    // units; an arrow step one world unit. Dragging the slider (or the wheel) moves the view's
+    // middle to where the slider now stands, so that the slider stays under the pointer.
     if (bar == HScrollBar) {
-        // A page step moves eleven twelfths of the page's share of the extents, in whole world
-        // units; any other step moves as many world units as the position moved.
         const double s = (e.XMax - e.XMin) * d / 1000;
-        const double shift = pageStep ? std::nearbyint(s - s / 12) : d;
+        const double shift = pageStep ? std::nearbyint(s - s / 12) : arrowStep ? d : s;
         v.CentreX += shift;
         v.XMin += shift;
         v.XMax += shift;
     } else {
         const double s = -(e.YMax - e.YMin) * d / 1000;
-        const double shift = pageStep ? std::nearbyint(s - s / 12) : -d;
+        const double shift = pageStep ? std::nearbyint(s - s / 12) : arrowStep ? -d : s;
         v.CentreY += shift;
         v.YMin += shift;
         v.YMax += shift;

@@ -626,6 +626,43 @@ TEST_F(ZoomPanel, PageStepsMoveElevenTwelfthsOfThePageInWholeUnits)
     EXPECT_DOUBLE_EQ(panel->CurrentView().CentreY, before.CentreY - std::nearbyint(t - t / 12));
 }
 
+TEST_F(ZoomPanel, DraggingTheSliderCarriesTheViewAlong)
+{
+    ShowExample(); // extents 133 units wide and 54 tall
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(panel->ZoomInButton, Qt::LeftButton);
+    for (QScrollBar *bar : {panel->HScrollBar, panel->VScrollBar}) {
+        const bool across = bar == panel->HScrollBar;
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.orientation = bar->orientation();
+        if (across)
+            opt.state |= QStyle::State_Horizontal;
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = bar->sliderPosition();
+        opt.sliderValue = bar->value();
+        opt.pageStep = bar->pageStep();
+        const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, bar);
+        const int before = bar->value();
+        const QPoint step = across ? QPoint(5, 0) : QPoint(0, 2);
+        QTest::mousePress(bar, Qt::LeftButton, {}, slider.center());
+        for (int i = 1; i <= 12; ++i)
+            QTest::mouseMove(bar, slider.center() + i * step);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, slider.center() + 12 * step);
+        // The slider stays under the pointer, and the view's middle goes with it.
+        const int moved = across ? 60 : 24;
+        const int room = across ? groove.width() - slider.width() : groove.height() - slider.height();
+        const int expected = before + static_cast<int>(std::lround(1000.0 * moved / room));
+        EXPECT_NEAR(bar->value(), expected, 3) << (across ? "across" : "down");
+        const ZoomView &e = panel->ExtentsView(), &c = panel->CurrentView();
+        const double along = across ? (c.CentreX - e.XMin) / (e.XMax - e.XMin) * 1000
+                                    : 1000 - (c.CentreY - e.YMin) / (e.YMax - e.YMin) * 1000;
+        EXPECT_NEAR(along, bar->value(), 0.5) << (across ? "across" : "down");
+    }
+}
+
 // --- painting ---------------------------------------------------------------------------
 
 TEST_F(ZoomPanel, PaintsTheDrawingThenTheOwnersPaint)
