@@ -549,8 +549,8 @@ TEST_F(ZoomPanel, EveryButtonEventReachesTheOwnerAfterThePanel)
 
 // --- scroll bars -----------------------------------------------------------------------
 
-// Clicks a part of a scroll bar (an arrow or the groove beside the slider).
-void ClickScrollBar(QScrollBar *bar, QStyle::SubControl part)
+// Where a part of a scroll bar (an arrow, the groove beside the slider, the slider) lies.
+QRect ScrollBarPart(QScrollBar *bar, QStyle::SubControl part)
 {
     QStyleOptionSlider opt;
     opt.initFrom(bar);
@@ -564,7 +564,12 @@ void ClickScrollBar(QScrollBar *bar, QStyle::SubControl part)
     opt.singleStep = bar->singleStep();
     opt.pageStep = bar->pageStep();
     opt.upsideDown = bar->invertedAppearance();
-    const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
+
+void ClickScrollBar(QScrollBar *bar, QStyle::SubControl part)
+{
+    const QRect r = ScrollBarPart(bar, part);
     ASSERT_FALSE(r.isEmpty());
     QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
 }
@@ -633,18 +638,8 @@ TEST_F(ZoomPanel, DraggingTheSliderCarriesTheViewAlong)
         QTest::mouseClick(panel->ZoomInButton, Qt::LeftButton);
     for (QScrollBar *bar : {panel->HScrollBar, panel->VScrollBar}) {
         const bool across = bar == panel->HScrollBar;
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.orientation = bar->orientation();
-        if (across)
-            opt.state |= QStyle::State_Horizontal;
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.pageStep = bar->pageStep();
-        const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
-        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, bar);
+        const QRect slider = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+        const QRect groove = ScrollBarPart(bar, QStyle::SC_ScrollBarGroove);
         const int before = bar->value();
         const QPoint step = across ? QPoint(5, 0) : QPoint(0, 2);
         QTest::mousePress(bar, Qt::LeftButton, {}, slider.center());
