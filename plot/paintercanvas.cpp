@@ -167,7 +167,10 @@ DrawingPainterCanvas::SizedFont &DrawingPainterCanvas::current_font()
         sized.raw = QRawFont::fromFont(font);
         sized.ratio = FPainter.device() ? std::max<qreal>(1, FPainter.device()->devicePixelRatio()) : 1;
         sized.pictureFont = sized.raw;
-        sized.pictureFont.setPixelSize(sized.raw.pixelSize() * sized.ratio);
+        // At the screen's own resolution the font's engine, and the glyphs it has drawn
+        // before, serve as they are.
+        if (sized.ratio != 1)
+            sized.pictureFont.setPixelSize(sized.raw.pixelSize() * sized.ratio);
     }
     return sized;
 }
