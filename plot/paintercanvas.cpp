@@ -175,19 +175,28 @@ DrawingPainterCanvas::SizedFont &DrawingPainterCanvas::current_font()
     return sized;
 }
 
-bool DrawingPainterCanvas::simple_glyphs(const SizedFont &f, const QString &text, QList<quint32> &glyphs,
-                                         QList<QPointF> &advances)
+const DrawingPainterCanvas::LaidOutText &DrawingPainterCanvas::laid_out(const SizedFont &f, std::string_view text)
 {
+    LaidOutText &t = FLastText;
+    if (t.fontHeight == FFontHeight && t.text == text)
+        return t;
+    t.text.assign(text);
+    t.fontHeight = FFontHeight;
+    t.string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    t.simple = false;
+    t.glyphs.clear();
+    t.advances.clear();
     if (!f.raw.isValid())
-        return false;
-    for (const QChar c : text)
+        return t;
+    for (const QChar c : t.string)
         if (c.unicode() < 0x20 || c.unicode() > LastPlainLatin)
-            return false;
-    glyphs = f.raw.glyphIndexesForString(text);
-    if (glyphs.size() != text.size() || std::find(glyphs.cbegin(), glyphs.cend(), 0u) != glyphs.cend())
-        return false; // a letter the font lacks: the platform finds another font for it
-    advances = f.raw.advancesForGlyphIndexes(glyphs);
-    return advances.size() == glyphs.size();
+            return t;
+    t.glyphs = f.raw.glyphIndexesForString(t.string);
+    if (t.glyphs.size() != t.string.size() || std::find(t.glyphs.cbegin(), t.glyphs.cend(), 0u) != t.glyphs.cend())
+        return t; // a letter the font lacks: the platform finds another font for it
+    t.advances = f.raw.advancesForGlyphIndexes(t.glyphs);
+    t.simple = t.advances.size() == t.glyphs.size();
+    return t;
 }
 
 const DrawingPainterCanvas::GlyphPicture &DrawingPainterCanvas::glyph_picture(SizedFont &f, quint32 glyph)
@@ -216,44 +225,40 @@ const DrawingPainterCanvas::GlyphPicture &DrawingPainterCanvas::glyph_picture(Si
 ScreenSize DrawingPainterCanvas::text_extent(std::string_view text)
 {
     const SizedFont &f = current_font();
-    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    QList<quint32> glyphs;
-    QList<QPointF> advances;
-    if (simple_glyphs(f, s, glyphs, advances)) {
+    const LaidOutText &t = laid_out(f, text);
+    if (t.simple) {
         double width = 0;
-        for (const QPointF &a : advances)
+        for (const QPointF &a : t.advances)
             width += a.x();
         return {static_cast<int>(std::lround(width)), f.height};
     }
-    return {QFontMetrics(f.font).horizontalAdvance(s), f.height};
+    return {QFontMetrics(f.font).horizontalAdvance(t.string), f.height};
 }
 
 void DrawingPainterCanvas::text_out(ScreenPoint p, std::string_view text)
 {
     draw_pending_lines();
     SizedFont &f = current_font();
-    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const LaidOutText &t = laid_out(f, text);
     const QTransform before = FPainter.worldTransform();
     QTransform at = before;
     at.translate(p.x, p.y);
     if (FOrientation % 3600 != 0)
         at.rotate(-FOrientation / 10.0);
     FPainter.setWorldTransform(at);
-    QList<quint32> glyphs;
-    QList<QPointF> advances;
-    if (simple_glyphs(f, s, glyphs, advances)) {
+    if (t.simple) {
         double x = 0;
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const GlyphPicture &g = glyph_picture(f, glyphs[i]);
+        for (qsizetype i = 0; i < t.glyphs.size(); ++i) {
+            const GlyphPicture &g = glyph_picture(f, t.glyphs[i]);
             if (!g.image.isNull())
                 FPainter.drawImage(QPointF(x + g.offset.x(), f.ascent + g.offset.y()), g.image);
-            x += advances[i].x();
+            x += t.advances[i].x();
         }
     } else {
         const QPen pen = FPainter.pen();
         FPainter.setFont(f.font);
         FPainter.setPen(QColorOf(FFontColour));
-        FPainter.drawText(QPoint(0, f.ascent), s);
+        FPainter.drawText(QPoint(0, f.ascent), t.string);
         FPainter.setPen(pen);
     }
     FPainter.setWorldTransform(before);

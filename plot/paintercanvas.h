@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -70,9 +71,18 @@ private:
     };
     SizedFont &current_font();
     void draw_pending_lines();
-    // The glyphs of a text that needs no shaping (Latin letters the font has, at a height whose
-    // glyph pictures stay small) with their advances; false for any other text.
-    static bool simple_glyphs(const SizedFont &f, const QString &text, QList<quint32> &glyphs, QList<QPointF> &advances);
+    // A text as drawn in the current font: with its glyphs and their advances when it needs no
+    // shaping (Latin letters the font has, at a height whose glyph pictures stay small).
+    struct LaidOutText {
+        std::string text;
+        int fontHeight = -1;
+        QString string;
+        bool simple = false;
+        QList<quint32> glyphs;
+        QList<QPointF> advances;
+    };
+    // The last text laid out: a text is measured, then drawn.
+    const LaidOutText &laid_out(const SizedFont &f, std::string_view text);
     const GlyphPicture &glyph_picture(SizedFont &f, quint32 glyph);
 
     QPainter &FPainter;
@@ -84,6 +94,7 @@ private:
     Colour FFontColour = 0;
     int FOrientation = 0;
     std::map<int, SizedFont> FFonts;
+    LaidOutText FLastText;
 };
 
 // The platform colour of a drawing colour (0x00BBGGRR).
