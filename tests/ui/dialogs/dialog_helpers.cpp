@@ -60,26 +60,3 @@ TempAppData::~TempAppData()
     else
         qunsetenv("appdata");
 }
-
-namespace {
-
-// No test writes into the user's real configuration folders: they all lie in one temporary
-// folder for the whole run.
-class PrivateConfigFolders : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        FDir = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", (FDir->path() + QStringLiteral("/config")).toLocal8Bit());
-        qunsetenv("APPDATA");
-        qunsetenv("appdata");
-    }
-    void TearDown() override { FDir.reset(); }
-
-private:
-    std::unique_ptr<QTemporaryDir> FDir;
-};
-
-[[maybe_unused]] const auto *const ConfigFolders = ::testing::AddGlobalTestEnvironment(new PrivateConfigFolders);
-
-} // namespace
