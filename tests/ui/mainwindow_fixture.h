@@ -34,6 +34,20 @@ struct TypedCell {
     const char *text;
 };
 
+// A closed traverse of five stations that closes exactly: A and B, C and D are controls,
+// M lies 100 m north of B, C 100 m east of M.
+inline constexpr TypedCell FiveStations[] = {
+    {1, travgrid::StationColumn, "A"},      {1, travgrid::NorthingColumn, "1000"},
+    {1, travgrid::EastingColumn, "1000"},   {3, travgrid::StationColumn, "B"},
+    {3, travgrid::AngleColumn, "90.0000"},  {3, travgrid::NorthingColumn, "1000"},
+    {3, travgrid::EastingColumn, "1100"},   {4, travgrid::DistanceColumn, "100"},
+    {5, travgrid::StationColumn, "M"},      {5, travgrid::AngleColumn, "270.0000"},
+    {6, travgrid::DistanceColumn, "100"},   {7, travgrid::StationColumn, "C"},
+    {7, travgrid::AngleColumn, "180.0000"}, {7, travgrid::NorthingColumn, "1100"},
+    {7, travgrid::EastingColumn, "1200"},   {9, travgrid::StationColumn, "D"},
+    {9, travgrid::NorthingColumn, "1100"},  {9, travgrid::EastingColumn, "1300"},
+};
+
 inline FileDialogAnswer Chosen(const std::string &path, int filterIndex = 1)
 {
     FileDialogAnswer a;

@@ -165,15 +165,6 @@ protected:
         EXPECT_TRUE(seen);
     }
 
-    void ChooseDatum(TfrmUTM &d, int index)
-    {
-        d.cmbDatum->setFocus();
-        while (d.cmbDatum->currentIndex() < index)
-            QTest::keyClick(d.cmbDatum, Qt::Key_Down);
-        while (d.cmbDatum->currentIndex() > index)
-            QTest::keyClick(d.cmbDatum, Qt::Key_Up);
-    }
-
     static void Retype(QLineEdit *edit, const QString &text)
     {
         edit->selectAll();
@@ -230,7 +221,7 @@ TEST_F(MainDialogsTest, UtmSettingsReachTheGridDistancesTheSummaryTheWorksheetAn
     // Cancel takes nothing back.
     WithDialog<TfrmUTM>(w->mnuProjectUTM, [&](TfrmUTM &d) {
         d.chkUTM->click();
-        ChooseDatum(d, 1);
+        ChooseByKeys(d.cmbDatum, 1);
         d.cmdCancel->click();
     });
     EXPECT_FALSE(w->Document().UTMSettings().OnUTM);
@@ -243,8 +234,8 @@ TEST_F(MainDialogsTest, UtmSettingsReachTheGridDistancesTheSummaryTheWorksheetAn
         EXPECT_EQ(&d, dialog.data()) << "the dialog is kept";
         EXPECT_FALSE(d.chkUTM->isChecked());
         d.chkUTM->click();
-        ChooseDatum(d, 1);
-        ChooseDatum(d, 0);
+        ChooseByKeys(d.cmbDatum, 1);
+        ChooseByKeys(d.cmbDatum, 0);
         EXPECT_EQ(d.cmbDatum->currentText(), "Indian 1975 (Thailand)");
         EXPECT_EQ(d.cmbEllipsoid->currentText(), "Everest 1830");
         d.radMeanElev->click();

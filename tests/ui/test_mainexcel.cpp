@@ -23,17 +23,6 @@ using namespace mainwindowtest;
 using namespace travgrid;
 namespace fs = std::filesystem;
 
-// A closed traverse of five stations: A and B, C and D are controls; M lies north of B and C
-// east of M, both legs measured a little long so that the traverse does not close exactly.
-const TypedCell FiveStations[] = {
-    {1, StationColumn, "A"},     {1, NorthingColumn, "1000"},  {1, EastingColumn, "1000"},
-    {3, StationColumn, "B"},     {3, AngleColumn, "90.0000"},  {3, NorthingColumn, "1000"},
-    {3, EastingColumn, "1100"},  {4, DistanceColumn, "100.04"}, {5, StationColumn, "M"},
-    {5, AngleColumn, "270.0000"}, {6, DistanceColumn, "100.03"}, {7, StationColumn, "C"},
-    {7, AngleColumn, "180.0000"}, {7, NorthingColumn, "1100"}, {7, EastingColumn, "1200"},
-    {9, StationColumn, "D"},     {9, NorthingColumn, "1100"},  {9, EastingColumn, "1300"},
-};
-
 const QString Question = QStringLiteral("Please confirm to send traverse result to Microsoft Excel?");
 
 class MainExcelTest : public MainWindowFixture {
@@ -178,7 +167,7 @@ TEST_F(MainExcelTest, FullLayoutSendsTheSimpleLayoutsCells)
     const int b = StationRow(simple, "B");
     ASSERT_GE(b, 0);
     EXPECT_EQ(m, b + 2) << "a leg row between two stations";
-    EXPECT_NEAR(simple.at({b + 1, 6}).toDouble(), 100.04, 1e-9) << "observed distance B - M";
+    EXPECT_NEAR(simple.at({b + 1, 6}).toDouble(), 100, 1e-9) << "observed distance B - M";
     EXPECT_TRUE(simple.count({m, 12}) && simple.count({m, 13})) << "adjusted northing and easting of M";
 
     w->cboOutputFormat->setCurrentIndex(1);

@@ -1,8 +1,10 @@
 #include "dialog_helpers.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -44,6 +46,15 @@ void WhenModal(std::function<void(QWidget *modal)> act)
         });
     });
     poll->start();
+}
+
+void ChooseByKeys(QComboBox *combo, int index)
+{
+    combo->setFocus();
+    while (combo->currentIndex() < index)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > index)
+        QTest::keyClick(combo, Qt::Key_Up);
 }
 
 TempAppData::TempAppData()

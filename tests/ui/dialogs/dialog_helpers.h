@@ -7,12 +7,16 @@
 
 #include <functional>
 
+class QComboBox;
 class QWidget;
 
 // Runs act on the modal window as soon as one is up; a test then calls the function that shows
 // the dialog with exec(). A window still open a few seconds after act ran is closed and the
 // test fails, so a missed button never hangs the run.
 void WhenModal(std::function<void(QWidget *modal)> act);
+
+// Moves a combo box to index with the arrow keys, as a user picks an item.
+void ChooseByKeys(QComboBox *combo, int index);
 
 // Points the program's application-data folder at a fresh temporary folder for the life of the
 // object.
