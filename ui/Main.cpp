@@ -1,7 +1,10 @@
 #include "ui/Main.h"
 
+#include "output/excel/excelautomation.h"
+#include "platform/appdata.h"
 #include "platform/screenscale.h"
 #include "sheet/io/registry.h"
+#include "ui/dialogs/mrumanager.h"
 #include "ui/printoutspreadsheet.h"
 #include "ui/TravGrid.h"
 #include "ui/logwindow.h"
@@ -401,7 +404,18 @@ void TfrmMain::FormCreate()
         b->setFixedSize(button, button);
     }
 
-    // 2. The recent-files list comes with the file commands.
+    // 2. The recent-files list, read from its file in the application-data folder.
+    RecentFiles = new TMRUMenuManager(this);
+    RecentFiles->setObjectName(QStringLiteral("RecentFiles"));
+    RecentFiles->SetMaxRecent(5);
+    RecentFiles->SetIniFileName(ProductDataFile(QStringLiteral("Quandrelite.ini")));
+    RecentFiles->SetMenuItem(mnuFileRecent);
+    RecentFiles->SetPopupMenu(PopupMenu1);
+    RecentFiles->SetMaxItemLength(128);
+    RecentFiles->SetMenuCaptionMask(QStringLiteral("(%d) %s"));
+    RecentFiles->OnRecentFile = [this](TMRUMenuManager &sender, const QString &fileName) {
+        RecentFileClick(sender, fileName);
+    };
 
     // 3.-4. The document (records, header of saved files, versions) is made with the window.
     FirstActivate = true;
@@ -457,6 +471,9 @@ void TfrmMain::FormCreate()
     Progress3D->SetProgress(0);
     Progress3D->hide();
 
+    // 14. The export to a spreadsheet program, on the platform's connector.
+    CreateExcelExport(excel::MakeDefaultConnector());
+
     // 15. Status panels.
     StatusBar1->Panels[0].Width = 1000;
     StatusBar1->Panels[1].Width = 1050;
@@ -473,6 +490,14 @@ void TfrmMain::FormCreate()
     StatusProgress->setRange(0, 100);
     StatusProgress->setValue(0);
     StatusProgress->hide();
+}
+
+void TfrmMain::CreateExcelExport(std::unique_ptr<excel::Connector> connector)
+{
+    ExcelExport = std::make_unique<TExcelAutomation>(std::move(connector));
+    ExcelExport->OnProgress = [this](TExcelAutomation &sender, std::int32_t &percent) {
+        ExcelProgress(sender, percent);
+    };
 }
 
 void TfrmMain::SetResultButtonsEnabled(bool enabled)
@@ -618,14 +643,7 @@ void TfrmMain::NotBuiltYet(const QString &command)
     ShowMessage(this, QStringLiteral("\"%1\" is not available in this build yet.").arg(command));
 }
 
-void TfrmMain::tbtMainInfoClick() { NotBuiltYet(QStringLiteral("Project Information")); }
-void TfrmMain::tbtUTMClick() { NotBuiltYet(QStringLiteral("UTM settings")); }
-
-void TfrmMain::tbtSummaryClick() { NotBuiltYet(QStringLiteral("Computation result")); }
 void TfrmMain::tbtViewPlotClick() { NotBuiltYet(QStringLiteral("Traverse plot")); }
-void TfrmMain::tbtLinkExcelClick() { NotBuiltYet(QStringLiteral("Send result to Microsoft Excel")); }
-
-void TfrmMain::mnuHelpAboutClick() { NotBuiltYet(QStringLiteral("About")); }
 void TfrmMain::mnuFilePrintPreviewClick() { NotBuiltYet(QStringLiteral("Print preview")); }
 void TfrmMain::mnuFilePrinterSetupClick() { NotBuiltYet(QStringLiteral("Printer setup")); }
 void TfrmMain::tbtPrintClick() {}

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 class QAction;
@@ -24,10 +25,18 @@ class QToolBar;
 class QToolButton;
 class TCalcMemoBox;
 class TCommandButton;
+class TExcelAutomation;
+class TMRUMenuManager;
+class TfrmProjInfo;
+class TfrmSummary;
+class TfrmUTM;
 class TPrintOutSpreadSheet;
 class TTravGrid;
 class TProgressBar3D;
 class TfrmMain;
+namespace excel {
+class Connector;
+}
 
 // The application's title: window captions and message boxes use it.
 inline const QString ApplicationTitle = QStringLiteral("Quandrelite");
@@ -142,6 +151,19 @@ public:
     std::unique_ptr<TCalcMemoBox> LogBox;
     QPointer<QProgressBar> StatusProgress;
     QPointer<TProgressBar3D> Progress3D;
+    // Sends the result to a spreadsheet program; kept for the window's whole life. Its progress
+    // moves StatusProgress.
+    std::unique_ptr<TExcelAutomation> ExcelExport;
+    // Makes the exporter anew on connector (the platform's when the window is made).
+    void CreateExcelExport(std::unique_ptr<excel::Connector> connector);
+    // The recent-files list under mnuFileRecent and in PopupMenu1, a child of the window: it
+    // writes its file when the window goes.
+    TMRUMenuManager *RecentFiles = nullptr;
+    // The dialogs of the project information, the UTM settings and the result summary, made on
+    // first use and kept.
+    QPointer<TfrmProjInfo> frmProjInfo;
+    QPointer<TfrmUTM> frmUTM;
+    QPointer<TfrmSummary> frmSummary;
     // The last save command wrote nothing.
     bool SaveAborted = false;
     bool FirstActivate = true;
@@ -193,6 +215,10 @@ public slots:
     void FormActivate();
 
     void GridChanged();
+    // A file picked from the recent-files list (it exists): opened as by Open.
+    void RecentFileClick(TMRUMenuManager &sender, const QString &fileName);
+    // The exporter's progress: the percentage done moves the status bar's progress bar.
+    void ExcelProgress(TExcelAutomation &sender, std::int32_t &percent);
 
     // Command handlers; their actions run them through the error guard.
     void NewFile();

@@ -1,6 +1,8 @@
-// The main window's commands on the document (New, Open, Save, Save As, the file named on the
-// command line, closing) and on the computation and its result (compute, output layout,
-// computation log, saving the result worksheet as a spreadsheet file).
+// The main window's commands on the document (New, Open, a recent file, Save, Save As, the file
+// named on the command line, closing), on its records (project information, UTM settings) and on
+// the computation and its result (compute, output layout, computation log, result summary,
+// saving the result worksheet as a spreadsheet file, sending the result to a spreadsheet
+// program), and the about box.
 //
 // Every command runs through the error guard (platform/dialogs.h), which its action puts around
 // it: an error that reaches it is shown in a message box, because nothing may be thrown back
@@ -10,15 +12,23 @@
 
 #include "engine/blockfile.h"
 #include "engine/computation.h"
+#include "output/excel/excelautomation.h"
 #include "ui/printoutspreadsheet.h"
 #include "sheet/io/registry.h"
 #include "ui/TravGrid.h"
+#include "ui/dialogs/ProjectInfo.h"
+#include "ui/dialogs/mrumanager.h"
+#include "ui/dialogs/summary.h"
+#include "ui/dialogs/utm.h"
 #include "ui/logwindow.h"
+#include "ui/programbody.h"
+#include "ui/progressbar3d.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProgressBar>
 #include <QTabWidget>
 
 #include <exception>
@@ -56,6 +66,14 @@ QString FromUtf8(const std::string &text)
 QString FormatVersionText(double version)
 {
     return QString::number(version, 'f', 2).rightJustified(4);
+}
+
+// The name the spreadsheet program shows the sent result under: the file's name with ".XLS" for
+// its extension; ".XLS" alone without a file.
+QString ExcelDocumentName(const QString &shortFileName)
+{
+    const int dot = shortFileName.lastIndexOf(u'.');
+    return (dot < 0 ? shortFileName : shortFileName.left(dot)) + QStringLiteral(".XLS");
 }
 
 const QString SavedByText = QStringLiteral("Saved by: Quandrelite | Format Version: ");
@@ -116,6 +134,8 @@ void TfrmMain::tbtMainOpenClick()
     if (!answer.accepted || answer.fileName.isEmpty() || !QFileInfo::exists(answer.fileName))
         return;
     OpenFile(answer.fileName);
+    // Listed also when it was refused.
+    RecentFiles->AddToRecent(answer.fileName);
 }
 
 bool TfrmMain::OpenFile(const QString &path)
@@ -148,6 +168,17 @@ bool TfrmMain::OpenFile(const QString &path)
         ShowMessageBox(this, QMessageBox::Warning, FromUtf8(travgrid::LinesLeftOutMessage(leftOut)), QMessageBox::Ok,
                        QMessageBox::Ok);
     return true;
+}
+
+void TfrmMain::RecentFileClick(TMRUMenuManager &, const QString &fileName)
+{
+    // The list calls this only for a file that exists; it puts the name first afterwards.
+    Guarded(this, [this, fileName] {
+        if (!QuerySaveChanges())
+            return;
+        if (OpenFile(fileName))
+            setWindowTitle(CommandLineCaption(fileName));
+    });
 }
 
 void TfrmMain::OpenFromCommandLine(const QString &path)
@@ -194,6 +225,7 @@ void TfrmMain::tbtMainSaveClick()
     }
     if (!WriteTraverseFile(fileName))
         return;
+    RecentFiles->AddToRecent(fileName);
     if (upgrade)
         SetPanelText(2, QStringLiteral("ไฟล์วงรอบจัดเก็บด้วย Quandrelite ฟอร์แม็ตของไฟล์รุ่น ") +
                             FormatVersionText(TDocument::FormatVersion) + LatestFormatThai);
@@ -331,4 +363,92 @@ void TfrmMain::mnuSaveAsSpreadSheetClick()
     for (const std::string &loss : losses)
         text += QStringLiteral("\n") + FromUtf8(loss);
     ShowMessage(this, text);
+}
+
+// --- the records ---
+
+void TfrmMain::tbtMainInfoClick()
+{
+    if (!frmProjInfo)
+        frmProjInfo = new TfrmProjInfo(this);
+    TProjectInfo info = FDocument.ProjectInfo();
+    bool modified = FDocument.Modified();
+    // OK takes the texts and marks a changed record; Cancel leaves both as they were.
+    frmProjInfo->EditProjectInfo(info, modified);
+    FDocument.SetProjectInfo(info);
+    FDocument.SetModified(modified);
+}
+
+void TfrmMain::tbtUTMClick()
+{
+    if (!frmUTM)
+        frmUTM = new TfrmUTM(this);
+    TUTMSettings settings = FDocument.UTMSettings();
+    TDatumInfo datum = FDocument.DatumInfo();
+    bool modified = FDocument.Modified();
+    if (!frmUTM->EditUTMSettings(settings, datum, modified))
+        return;
+    FDocument.SetUTMSettings(settings);
+    FDocument.SetDatumInfo(datum);
+    FDocument.SetModified(modified);
+}
+
+// --- the result summary ---
+
+void TfrmMain::tbtSummaryClick()
+{
+    if (!frmSummary)
+        frmSummary = new TfrmSummary(this);
+    // Before any computation the summary is all zero.
+    frmSummary->ShowSummary(FDocument.ProjectInfo(), FDocument.Summary());
+}
+
+// --- send the result to a spreadsheet program ---
+
+void TfrmMain::tbtLinkExcelClick()
+{
+    if (!FDocument.ComputationExists())
+        return;
+    if (ShowMessageBox(this, QMessageBox::Information,
+                       QStringLiteral("Please confirm to send traverse result to Microsoft Excel?"),
+                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) != QMessageBox::Ok)
+        return;
+    // The sheet has the simple layout's columns whichever layout the worksheet shows.
+    const std::vector<std::string> lines = SimpleLayoutLines(FDocument.Computation());
+    TExcelAutomation &excel = *ExcelExport;
+    excel.FileName = ExcelDocumentName(FDocument.ShortFileName()).toStdString();
+    excel.ProjectInfo = FDocument.ProjectInfo();
+    excel.UTMSettings = FDocument.UTMSettings();
+    excel.Summary = FDocument.Summary();
+    excel.OutputLines = &lines;
+    TExcelResult result;
+    {
+        TExcelProgressGuard progress([this](bool visible) {
+            if (StatusProgress)
+                StatusProgress->setVisible(visible);
+        });
+        result = excel.SendToExcel();
+    }
+    excel.OutputLines = nullptr;
+    if (!result.Done)
+        ShowMessageBox(this, QMessageBox::Warning, FromUtf8(result.Message), QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void TfrmMain::ExcelProgress(TExcelAutomation &, std::int32_t &percent)
+{
+    if (percent >= 100 && Progress3D)
+        Progress3D->hide();
+    if (StatusProgress) {
+        StatusProgress->setValue(percent);
+        // The export holds the event loop: the bar is painted now.
+        StatusProgress->repaint();
+    }
+}
+
+// --- about ---
+
+void TfrmMain::mnuHelpAboutClick()
+{
+    if (frmAboutBox)
+        frmAboutBox->ShowModal();
 }

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QIcon>
 
+QPointer<TfrmAboutBox> frmAboutBox;
+
 // Outside any namespace, as the resource initialiser needs.
 static void RegisterProgramImages()
 {
@@ -35,14 +37,19 @@ void PrepareApplication(bool dark)
 
 void CreateForms()
 {
+    // In this order: the main window (the application's main window), the about box, then the
+    // print-preview window and the plot window.
     if (!frmMain) {
         frmMain = new TfrmMain;
         frmMain->setAttribute(Qt::WA_DeleteOnClose);
     }
+    if (!frmAboutBox)
+        frmAboutBox = new TfrmAboutBox;
 }
 
 void FreeForms()
 {
+    delete frmAboutBox;
     delete frmMain;
 }
 

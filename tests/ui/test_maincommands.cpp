@@ -1,6 +1,8 @@
 // The main window's file, computation and result commands, driven as a user drives them:
 // cells typed into the input grid, commands from the menu and the tool bar, message boxes and
 // file dialogs answered through the scripted prompter.
+#include "mainwindow_fixture.h"
+
 #include "engine/blockfile.h"
 #include "engine/computation.h"
 #include "ui/printoutspreadsheet.h"
@@ -37,95 +39,12 @@
 namespace {
 
 using Kind = ScriptedPrompter::Kind;
+using namespace mainwindowtest;
 using namespace travgrid;
 
-// A closed traverse of five stations that closes exactly: A and B, C and D are controls,
-// M lies 100 m north of B, C 100 m east of M.
-struct TypedCell {
-    int row, col;
-    const char *text;
-};
-const TypedCell FiveStations[] = {
-    {1, StationColumn, "A"},     {1, NorthingColumn, "1000"},  {1, EastingColumn, "1000"},
-    {3, StationColumn, "B"},     {3, AngleColumn, "90.0000"},  {3, NorthingColumn, "1000"},
-    {3, EastingColumn, "1100"},  {4, DistanceColumn, "100"},   {5, StationColumn, "M"},
-    {5, AngleColumn, "270.0000"}, {6, DistanceColumn, "100"},  {7, StationColumn, "C"},
-    {7, AngleColumn, "180.0000"}, {7, NorthingColumn, "1100"}, {7, EastingColumn, "1200"},
-    {9, StationColumn, "D"},     {9, NorthingColumn, "1100"},  {9, EastingColumn, "1300"},
-};
-
-class MainCommandsTest : public ::testing::Test {
+class MainCommandsTest : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        PrepareApplication(false);
-        CreateForms();
-        ASSERT_TRUE(frmMain);
-        w = frmMain;
-        w->CommandLine.clear();
-        w->show();
-        QApplication::setActiveWindow(w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    }
-    void TearDown() override
-    {
-        QApplication::restoreOverrideCursor();
-        FreeForms();
-    }
-
-    TTravGrid &Grid() { return *w->InputGrid; }
-
-    // Types a text into a cell of the input grid: the first key opens the editor, Return
-    // commits.
-    void Type(int row, int col, const QString &text)
-    {
-        w->PageControl1->setCurrentWidget(w->TabSheet1);
-        // A modal window that has closed may have left no window active.
-        QApplication::setActiveWindow(w);
-        Grid().setFocus();
-        ASSERT_TRUE(Grid().SetCurrentCell(row, col)) << row << ", " << col;
-        QTest::keyClicks(&Grid(), text.left(1));
-        QLineEdit *editor = nullptr;
-        for (QLineEdit *e : Grid().findChildren<QLineEdit *>())
-            if (e->isVisible())
-                editor = e;
-        ASSERT_NE(editor, nullptr) << row << ", " << col;
-        QTest::keyClicks(editor, text.mid(1));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-
-    void TypeFiveStations()
-    {
-        for (const TypedCell &cell : FiveStations)
-            Type(cell.row, cell.col, QString::fromUtf8(cell.text));
-    }
-
-    std::string Cell(int row, int col) { return TrimBlanks(CellValueText(Grid().Sheet(), row, col)); }
-
-    // Runs a command that shows the log window at its end; reads the log and closes it.
-    QString RunAndReadLog(QAction *command)
-    {
-        QString log;
-        bool shown = false;
-        QTimer::singleShot(0, [&] {
-            if (QApplication::activeModalWidget() == w->LogBox->Form) {
-                shown = true;
-                log = w->LogBox->Memo->toPlainText();
-                w->LogBox->OKButton->click();
-            }
-        });
-        command->trigger();
-        EXPECT_TRUE(shown) << "the log window was not shown";
-        return log;
-    }
-
-    // Answers OK to the question and reads the log window that ends the computation.
-    QString Compute()
-    {
-        prompts.messageAnswers << QMessageBox::Ok;
-        return RunAndReadLog(w->mnuProjectCalc);
-    }
+    void TypeFiveStations() { TypeCells(FiveStations); }
 
     // The sheet row of the result table whose station column holds name; -1 when none.
     int ResultRow(const QString &name)
@@ -143,31 +62,9 @@ protected:
             texts << w->ResultSheet->CellDisplayText(row, c);
         return texts;
     }
-
-    QStringList MessagesAsked() const
-    {
-        QStringList texts;
-        for (const auto &q : prompts.asked)
-            if (q.kind == Kind::Message)
-                texts << q.text;
-        return texts;
-    }
-
-    ScriptedPrompter prompts;
-    sheettest::TempDir dir;
-    QPointer<TfrmMain> w;
 };
 
 const QString UnsavedQuestion = QStringLiteral("You have unsaved changes. Do you want to save before exiting?");
-
-FileDialogAnswer Chosen(const std::string &path, int filterIndex = 1)
-{
-    FileDialogAnswer a;
-    a.accepted = true;
-    a.fileName = QString::fromStdString(path);
-    a.filterIndex = filterIndex;
-    return a;
-}
 
 // A traverse file written with another program version in its header.
 void WriteFileOfVersion(const std::string &path, const char *version, const TTextLines &lines)

@@ -360,8 +360,7 @@ TEST_F(MainWindowTest, LogCommandShowsTheLogLines)
 TEST_F(MainWindowTest, CommandsNotInThisBuildSaySo)
 {
     ScriptedPrompter prompts;
-    QAction *commands[] = {w->mnuProjectInfo,      w->mnuProjectUTM,       w->mnuProjectCalcResult,
-                           w->mnuProjectViewPlot, w->mnuProjectLinkExcel, w->mnuHelpAbout};
+    QAction *commands[] = {w->mnuProjectViewPlot};
     for (QAction *a : commands)
         a->trigger();
     ASSERT_EQ(prompts.asked.size(), int(std::size(commands)));

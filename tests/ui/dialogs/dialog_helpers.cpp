@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -65,6 +67,15 @@ void WriteFileBytes(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+void ChooseByKeys(QComboBox *combo, int index)
+{
+    combo->setFocus();
+    while (combo->currentIndex() < index)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > index)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
 TempAppData::TempAppData()
 {
     FHadAppData = qEnvironmentVariableIsSet("appdata");
@@ -79,26 +90,3 @@ TempAppData::~TempAppData()
     else
         qunsetenv("appdata");
 }
-
-namespace {
-
-// No test writes into the user's real configuration folders: they all lie in one temporary
-// folder for the whole run.
-class PrivateConfigFolders : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        FDir = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", (FDir->path() + QStringLiteral("/config")).toLocal8Bit());
-        qunsetenv("APPDATA");
-        qunsetenv("appdata");
-    }
-    void TearDown() override { FDir.reset(); }
-
-private:
-    std::unique_ptr<QTemporaryDir> FDir;
-};
-
-[[maybe_unused]] const auto *const ConfigFolders = ::testing::AddGlobalTestEnvironment(new PrivateConfigFolders);
-
-} // namespace

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QWidget;
 
 // Runs act on the modal window as soon as one is up; a test then calls the function that shows
@@ -18,6 +19,8 @@ void WhenModal(std::function<void(QWidget *modal)> act);
 QByteArray ReadFileBytes(const QString &path);
 // Writes the bytes to the file, making its folder first.
 void WriteFileBytes(const QString &path, const QByteArray &bytes);
+// Moves a combo box to index with the arrow keys, as a user picks an item.
+void ChooseByKeys(QComboBox *combo, int index);
 
 // Points the program's application-data folder at a fresh temporary folder for the life of the
 // object.

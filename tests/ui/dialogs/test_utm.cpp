@@ -71,11 +71,7 @@ Round RunDialog(TfrmUTM &dialog, const TUTMSettings &settings, const TDatumInfo 
 
 void ChooseDatum(TfrmUTM &d, int index)
 {
-    d.cmbDatum->setFocus();
-    while (d.cmbDatum->currentIndex() < index)
-        QTest::keyClick(d.cmbDatum, Qt::Key_Down);
-    while (d.cmbDatum->currentIndex() > index)
-        QTest::keyClick(d.cmbDatum, Qt::Key_Up);
+    ChooseByKeys(d.cmbDatum, index);
 }
 
 void Retype(QLineEdit *edit, const QString &text)
