@@ -10,8 +10,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libxlsxwriter-dev libzip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # readers no one here wrote, used by the tests to check the written files
-  libreoffice-calc-nogui python3-openpyxl python3-xlrd python3-mwparserfromhell gnumeric
+  # the spreadsheet program "Send to Excel" opens the result in, through the desktop's handler
+  libreoffice-calc xdg-utils
+  # readers no one here wrote, used by the tests to check the written files (LibreOffice too)
+  python3-openpyxl python3-xlrd python3-mwparserfromhell gnumeric
   python3-ezdxf librecad poppler-utils
   # the drawing writer's benchmark peer
   libdxflib-dev
