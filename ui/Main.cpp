@@ -1,10 +1,13 @@
 #include "ui/Main.h"
 
 #include "output/excel/excelautomation.h"
+#include "output/report/reportlines.h"
 #include "platform/appdata.h"
 #include "platform/screenscale.h"
 #include "sheet/io/registry.h"
 #include "ui/dialogs/mrumanager.h"
+#include "ui/dialogs/printersetup.h"
+#include "ui/programbody.h"
 #include "ui/printoutspreadsheet.h"
 #include "ui/TravGrid.h"
 #include "ui/logwindow.h"
@@ -644,6 +647,23 @@ void TfrmMain::NotBuiltYet(const QString &command)
 }
 
 void TfrmMain::tbtViewPlotClick() { NotBuiltYet(QStringLiteral("Traverse plot")); }
-void TfrmMain::mnuFilePrintPreviewClick() { NotBuiltYet(QStringLiteral("Print preview")); }
-void TfrmMain::mnuFilePrinterSetupClick() { NotBuiltYet(QStringLiteral("Printer setup")); }
+// The only road to the print-preview window: no control of the window reaches it.
+void TfrmMain::mnuFilePrintPreviewClick()
+{
+    if (!PrintPreviewForm)
+        return;
+    // The report's table always reads the simple layout's fields, whichever layout is shown.
+    PrintPreviewForm->ShowReport(FDocument.ProjectInfo(), FDocument.UTMSettings(), FDocument.Summary(),
+                                 ReportLines(FDocument.Computation()), FDocument.FileName());
+}
+
+void TfrmMain::tbtPrintPreviewClick() { mnuFilePrintPreviewClick(); }
+
+void TfrmMain::mnuFilePrinterSetupClick()
+{
+    if (PrintPreviewForm)
+        RunPrinterSetupDialog(PrintPreviewForm->Printer(), this);
+}
+
+// Bound to no control, and without effect.
 void TfrmMain::tbtPrintClick() {}

@@ -237,6 +237,7 @@ public slots:
     void tbtLinkExcelClick();
     void mnuHelpAboutClick();
     void mnuFilePrintPreviewClick();
+    void tbtPrintPreviewClick();
     void mnuFilePrinterSetupClick();
     void tbtPrintClick();
 

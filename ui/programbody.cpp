@@ -8,6 +8,8 @@
 #include <QIcon>
 
 QPointer<TfrmAboutBox> frmAboutBox;
+QPrinter *SystemPrinter = nullptr;
+QPointer<TPrintPreviewForm> PrintPreviewForm;
 
 // Outside any namespace, as the resource initialiser needs.
 static void RegisterProgramImages()
@@ -45,12 +47,21 @@ void CreateForms()
     }
     if (!frmAboutBox)
         frmAboutBox = new TfrmAboutBox;
+    if (!PrintPreviewForm) {
+        if (!SystemPrinter)
+            SystemPrinter = new QPrinter(QPrinter::HighResolution);
+        PrintPreviewForm = new TPrintPreviewForm(*SystemPrinter, frmMain);
+    }
 }
 
 void FreeForms()
 {
     delete frmAboutBox;
+    delete PrintPreviewForm;
     delete frmMain;
+    // The printer last: the preview window works on it to the end.
+    delete SystemPrinter;
+    SystemPrinter = nullptr;
 }
 
 int RunProgramBody()

@@ -3,12 +3,19 @@
 #pragma once
 
 #include "ui/dialogs/AboutBox.h"
+#include "ui/dialogs/printpreview.h"
 
 #include <QPointer>
+#include <QPrinter>
 
 // The about box, made after the main window and kept until the program ends; Help > About shows
 // it.
 extern QPointer<TfrmAboutBox> frmAboutBox;
+// The printer the report is laid out for and printed on, and the print-preview window made for
+// it at start-up (which restores the stored page set-up); both live until the program ends. The
+// window is shown only by the main window's print-preview command.
+extern QPrinter *SystemPrinter;
+extern QPointer<TPrintPreviewForm> PrintPreviewForm;
 
 // Before the program body: the settings file beside the program is read and the program's
 // named images are registered (":/<name>").
