@@ -198,6 +198,9 @@ void TfrmMain::BuildCommands()
         const char *toolTip;
         const char *hint;
         void (TfrmMain::*handler)();
+        // A command on the result of a computation: it acts only on a result of the traverse
+        // that is open (TDocument::ResultAvailable) and does nothing otherwise.
+        bool onResult = false;
     };
     static const Command commands[] = {
         {&TfrmMain::mnuFileNew, "mnuFileNew", "New", "Ctrl+N", "Create new traverse file", "New traverse file",
@@ -223,14 +226,14 @@ void TfrmMain::BuildCommands()
          &TfrmMain::tbtMemoClick},
         {&TfrmMain::mnuProjectCalcResult, "mnuProjectCalcResult", "Computation result ...", "",
          "Check result and error...", "Verify calculation results against tolerance limits",
-         &TfrmMain::tbtSummaryClick},
+         &TfrmMain::tbtSummaryClick, true},
         {&TfrmMain::mnuProjectViewPlot, "mnuProjectViewPlot", "Traverse plot ...", "", "Traverse plot...",
-         "Plot Traverse Map", &TfrmMain::tbtViewPlotClick},
+         "Plot Traverse Map", &TfrmMain::tbtViewPlotClick, true},
         {&TfrmMain::mnuProjectLinkExcel, "mnuProjectLinkExcel", "Send result to Microsoft Excel ...", "", "",
-         "เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล", &TfrmMain::tbtLinkExcelClick},
+         "เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล", &TfrmMain::tbtLinkExcelClick, true},
         {&TfrmMain::mnuSaveAsSpreadSheet, "mnuSaveAsSpreadSheet", "Save result to spreadsheet...", "",
          "Save to Excel or Libreoffice Calc...", "Export to Excel, LibreOffice Calc",
-         &TfrmMain::mnuSaveAsSpreadSheetClick},
+         &TfrmMain::mnuSaveAsSpreadSheetClick, true},
         {&TfrmMain::mnuHelpAbout, "mnuHelpAbout", "About ...", "", "", "", &TfrmMain::mnuHelpAboutClick},
         {&TfrmMain::actPrintPreview, "actPrintPreview", "Print preview", "", "", "ตรวจดูผลลัพธ์ก่อนจัดพิมพ์",
          &TfrmMain::mnuFilePrintPreviewClick},
@@ -245,8 +248,12 @@ void TfrmMain::BuildCommands()
             command->setToolTip(QString::fromUtf8(c.toolTip));
         command->setStatusTip(QString::fromUtf8(c.hint));
         if (const auto handler = c.handler)
-            connect(command, &QAction::triggered, this,
-                    [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); });
+            connect(command, &QAction::triggered, this, [this, handler, onResult = c.onResult] {
+                Guarded(this, [this, handler, onResult] {
+                    if (!onResult || FDocument.ResultAvailable())
+                        (this->*handler)();
+                });
+            });
         this->*c.member = command;
     }
 }
@@ -622,7 +629,12 @@ void TfrmMain::tbtMainInfoClick() { NotBuiltYet(QStringLiteral("Project Informat
 void TfrmMain::tbtUTMClick() { NotBuiltYet(QStringLiteral("UTM settings")); }
 
 void TfrmMain::tbtSummaryClick() { NotBuiltYet(QStringLiteral("Computation result")); }
-void TfrmMain::tbtViewPlotClick() { NotBuiltYet(QStringLiteral("Traverse plot")); }
+void TfrmMain::tbtViewPlotClick()
+{
+    if (!FDocument.ResultAvailable())
+        return;
+    NotBuiltYet(QStringLiteral("Traverse plot"));
+}
 void TfrmMain::tbtLinkExcelClick() { NotBuiltYet(QStringLiteral("Send result to Microsoft Excel")); }
 
 void TfrmMain::mnuHelpAboutClick() { NotBuiltYet(QStringLiteral("About")); }

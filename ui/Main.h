@@ -178,15 +178,22 @@ public:
     // Writes the document with the grid's rows to path atomically; reports a failure and
     // returns false.
     bool WriteTraverseFile(const QString &path);
-    // With unsaved changes, asks whether to save them first (New, Open and closing the window
-    // ask it): true when the command may go on.
-    bool QuerySaveChanges();
+    // With unsaved changes, asks the question whether to save them first (New, Open and
+    // closing the window ask it, each in its own words): true when the command may go on.
+    bool QuerySaveChanges(const QString &question);
+    static const QString SaveBeforeExitQuestion;
+    static const QString SaveBeforeNewQuestion;
+    static const QString SaveBeforeOpenQuestion;
     // The compute command without its question and log window: builds the input list,
     // computes and lays the worksheet out. False when the grid holds a cell that is not a
     // number (reported; the last computation stays).
     bool ComputeTraverse();
     // Lays the result worksheet out from the document's records, summary and result lines.
     void LayOutResult();
+    // A save dialog opens in the folder of the document's file and suggests its name, with the
+    // extension given in place of its own (its own when none is given); without a file, the
+    // dialog's own folder and no name.
+    void SuggestFileName(FileDialogOptions &dialog, const QString &extension) const;
 
 public slots:
     void FormResize();

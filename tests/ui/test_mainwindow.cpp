@@ -360,9 +360,11 @@ TEST_F(MainWindowTest, LogCommandShowsTheLogLines)
 TEST_F(MainWindowTest, CommandsNotInThisBuildSaySo)
 {
     ScriptedPrompter prompts;
-    QAction *commands[] = {w->mnuProjectInfo,      w->mnuProjectUTM,       w->mnuProjectCalcResult,
-                           w->mnuProjectViewPlot, w->mnuProjectLinkExcel, w->mnuHelpAbout};
+    QAction *commands[] = {w->mnuProjectInfo, w->mnuProjectUTM, w->mnuHelpAbout};
     for (QAction *a : commands)
+        a->trigger();
+    // The commands on a result do nothing before a computation.
+    for (QAction *a : {w->mnuProjectCalcResult, w->mnuProjectViewPlot, w->mnuProjectLinkExcel})
         a->trigger();
     ASSERT_EQ(prompts.asked.size(), int(std::size(commands)));
     for (const auto &q : prompts.asked) {
