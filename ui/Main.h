@@ -40,18 +40,27 @@ public:
 
     struct Panel {
         QString Text;
-        int Width = 50;
+        int Width = 50; // the panel's width in the window's design
     };
     std::array<Panel, 3> Panels;
-    // The panel's rectangle in the status bar (panels lie side by side from the left).
+    // The panel's rectangle in the status bar. The panels lie side by side from the left, each
+    // as wide as its text needs: the first two at most their design widths, the third (which
+    // holds the progress bar) at least its own, the second as wide as the widest hint it shows
+    // whatever it shows now, so that the third stays in place. When the bar is narrower than
+    // they need, they share it in proportion to what they need.
     QRect PanelRect(int index) const;
     void SetPanelText(int index, const QString &text);
+    // The hints the second panel shows.
+    void SetHints(const QStringList &hints);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int NeededWidth(int index) const;
+
     TfrmMain *FOwner;
+    QStringList FHints;
 };
 
 class TfrmMain : public QMainWindow {
@@ -242,10 +251,15 @@ private:
     QToolButton *AddToolButton(const char *name, QAction *command, int image);
     // Commands that are not in this build yet say so.
     void NotBuiltYet(const QString &command);
+    // The first time the window has a frame: moves and shrinks it, should the frame reach
+    // beyond the screen's available area.
+    void FitFrameOnScreen();
 
     TDocument FDocument;
     const TToolImageList *FToolImages = nullptr;
     bool FShownOnce = false;
+    // The window manager has framed the window once.
+    bool FFramed = false;
     QList<TCommandButton *> FButtons;
     QList<TCommandButton *> FResultButtons;
     QList<QAction *> FResultSeparators;
