@@ -144,7 +144,7 @@ void DrawPlot(QPainter &p)
     p.setPen(Outline(QColor(200, 40, 40), 1.6));
     p.setBrush(QColor(255, 228, 228));
     p.drawPolygon(stations);
-    p.setPen(Outline(QColor(30, 30, 30), 1.0));
+    p.setPen(Outline(Qt::white, 1.0));
     p.setBrush(QColor(30, 90, 200));
     for (const QPointF &pt : stations)
         p.drawEllipse(pt, 2.3, 2.3);
