@@ -55,6 +55,9 @@ const TypedCell FiveStations[] = {
     {9, StationColumn, "D"},     {9, NorthingColumn, "1100"},  {9, EastingColumn, "1300"},
 };
 
+// A file dialog answered with path and the file type at filterIndex (from 1).
+FileDialogAnswer Chosen(const std::string &path, int filterIndex = 1);
+
 class MainCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,6 +78,14 @@ protected:
     }
 
     TTravGrid &Grid() { return *w->InputGrid; }
+
+    // Save As, the dialog answered with path; true when the file is there.
+    bool SaveAs(const std::string &path)
+    {
+        prompts.fileAnswers << Chosen(path);
+        w->mnuFiveSaveAs->trigger();
+        return std::filesystem::exists(path);
+    }
 
     // Types a text into a cell of the input grid: the first key opens the editor, Return
     // commits.
@@ -166,7 +177,7 @@ const QString UnsavedBeforeNew =
 const QString UnsavedBeforeOpen =
     QStringLiteral("You have unsaved changes. Do you want to save them before opening another traverse file?");
 
-FileDialogAnswer Chosen(const std::string &path, int filterIndex = 1)
+FileDialogAnswer Chosen(const std::string &path, int filterIndex)
 {
     FileDialogAnswer a;
     a.accepted = true;
@@ -395,9 +406,7 @@ TEST_F(MainCommandsTest, ResultCommandsActOnlyOnAComputationOfTheOpenTraverse)
 {
     TypeFiveStations();
     const std::string path = dir.File("five.trv");
-    prompts.fileAnswers << Chosen(path);
-    w->mnuFiveSaveAs->trigger();
-    ASSERT_TRUE(std::filesystem::exists(path));
+    ASSERT_TRUE(SaveAs(path));
 
     struct Road {
         const char *what;
@@ -541,9 +550,7 @@ TEST_F(MainCommandsTest, RefusedFileLeavesTheDocumentAsItWas)
 {
     TypeFiveStations();
     const std::string good = dir.File("good.trv");
-    prompts.fileAnswers << Chosen(good);
-    w->mnuFiveSaveAs->trigger();
-    ASSERT_TRUE(std::filesystem::exists(good));
+    ASSERT_TRUE(SaveAs(good));
     Type(9, StationColumn, "D9");
     const TTextLines lines = Grid().GridToStrings();
     TProjectInfo marked = w->Document().ProjectInfo();
@@ -632,9 +639,7 @@ TEST_F(MainCommandsTest, SaveWritesAgainAFileThatWasDeletedAndReportsAFailedWrit
     const std::string sub = dir.File("sub");
     std::filesystem::create_directory(sub);
     const std::string path = sub + "/doc.trv";
-    prompts.fileAnswers << Chosen(path);
-    w->mnuFiveSaveAs->trigger();
-    ASSERT_TRUE(std::filesystem::exists(path));
+    ASSERT_TRUE(SaveAs(path));
 
     // Deleted since: written again at its path.
     std::filesystem::remove(path);
@@ -908,9 +913,7 @@ TEST_F(MainCommandsTest, SpreadsheetFileNameAlwaysSaysWhatItHolds)
     const std::string sub = dir.File("survey");
     std::filesystem::create_directory(sub);
     const std::string trv = sub + "/loop 7.trv";
-    prompts.fileAnswers << Chosen(trv);
-    w->mnuFiveSaveAs->trigger();
-    ASSERT_TRUE(std::filesystem::exists(trv));
+    ASSERT_TRUE(SaveAs(trv));
     Compute();
 
     // What a file starts with tells its format.
