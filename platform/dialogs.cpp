@@ -31,6 +31,18 @@ QString QtFilterText(const FileFilter &filter)
 
 namespace {
 
+// The extension of a filter's first pattern ("*.csv" gives "csv"); empty when it has none.
+QString FilterSuffix(const FileFilter &filter)
+{
+    if (filter.patterns.isEmpty())
+        return QString();
+    const QString &p = filter.patterns.constFirst();
+    if (!p.startsWith(QStringLiteral("*.")))
+        return QString();
+    const QString suffix = p.mid(2);
+    return suffix.contains(u'*') || suffix.contains(u'?') ? QString() : suffix;
+}
+
 class DialogPrompter : public Prompter {
 public:
     QMessageBox::StandardButton Message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
@@ -69,9 +81,23 @@ private:
             const int index = qBound(1, options.filterIndex, int(names.size()));
             dialog.selectNameFilter(names[index - 1]);
         }
-        if (!options.defaultSuffix.isEmpty())
-            dialog.setDefaultSuffix(options.defaultSuffix.startsWith(u'.') ? options.defaultSuffix.mid(1)
-                                                                           : options.defaultSuffix);
+        const QString givenSuffix =
+            options.defaultSuffix.startsWith(u'.') ? options.defaultSuffix.mid(1) : options.defaultSuffix;
+        if (!givenSuffix.isEmpty())
+            dialog.setDefaultSuffix(givenSuffix);
+        if (mode == QFileDialog::AcceptSave && !givenSuffix.isEmpty()) {
+            // A name typed without extension gets the one of the file type chosen, so that it
+            // says what the file will hold.
+            const QList<FileFilter> filters = options.filters;
+            auto follow = [&dialog, filters, names, givenSuffix](const QString &name) {
+                const qsizetype i = names.indexOf(name);
+                const QString suffix = i >= 0 ? FilterSuffix(filters[i]) : QString();
+                dialog.setDefaultSuffix(suffix.isEmpty() ? givenSuffix : suffix);
+            };
+            if (!names.isEmpty())
+                follow(dialog.selectedNameFilter());
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+        }
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
         if (!options.fileName.isEmpty())
             dialog.selectFile(options.fileName);

@@ -29,7 +29,9 @@ struct FileDialogOptions {
     QString fileName;
     QList<FileFilter> filters;
     int filterIndex = 1; // the entry chosen when the dialog opens, counted from 1
-    QString defaultSuffix; // without the point
+    // Added to a name given without extension (a leading point is ignored). In a save dialog
+    // it follows the file type chosen, whose first pattern "*.ext" gives it.
+    QString defaultSuffix;
     bool confirmOverwrite = false;
 };
 

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -39,4 +40,17 @@ void RescaleControl(QWidget *control, int designPpi)
     for (QObject *child : control->children())
         if (auto *w = qobject_cast<QWidget *>(child))
             RescaleControl(w, designPpi);
+}
+
+QRect FitOnScreen(const QSize &wanted, const QMargins &frame, const QRect &area)
+{
+    const QSize decoration(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize client = wanted.boundedTo(area.size() - decoration).expandedTo(QSize(0, 0));
+    QRect outer(QPoint(0, 0), client + decoration);
+    outer.moveCenter(area.center());
+    // Within the area; should the frame alone be larger than the area, its top left corner (with
+    // the title bar) still is.
+    outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+    outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+    return outer.marginsRemoved(frame);
 }

@@ -3,6 +3,10 @@
 
 #include "base/numtext.h" // MulDiv
 
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
 class QWidget;
 
 // The primary screen's logical pixels per inch divided by 96 (1.0 at 96, 1.5 at 144);
@@ -17,3 +21,8 @@ int ScaledPixels(double designPixels);
 // Nothing changes when the screen has the design resolution.
 void RescaleControl(QWidget *control, int designPpi);
 
+
+// Where a window goes on a screen's available area: its client rectangle, of the wanted size as
+// far as the area holds it with the frame around it, and placed so that the whole frame, title
+// bar first, lies on the area (centred on it when there is room).
+QRect FitOnScreen(const QSize &wanted, const QMargins &frame, const QRect &area);

@@ -19,6 +19,8 @@ packages=(
   libdxflib-dev
   # headless screens, fonts for Thai texts
   xvfb xauth fonts-tlwg-garuda-ttf fonts-dejavu-core
+  # the window titles and places as a window manager shows them (xprop; openbox as the manager)
+  x11-utils openbox
   # metric-compatible stand-ins for the printed report's Times New Roman and Arial
   fonts-liberation2
   # a private session bus for the desktop-theme test

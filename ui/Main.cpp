@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 QPointer<TfrmMain> frmMain;
 
 namespace {
@@ -57,12 +59,40 @@ TMainStatusBar::TMainStatusBar(TfrmMain *owner) : QStatusBar(owner), FOwner(owne
     setSizeGripEnabled(false);
 }
 
+void TMainStatusBar::SetHints(const QStringList &hints)
+{
+    FHints = hints;
+    update();
+}
+
+int TMainStatusBar::NeededWidth(int index) const
+{
+    const QFontMetrics metrics(font());
+    int text = metrics.horizontalAdvance(Panels[index].Text);
+    if (index == 1)
+        for (const QString &hint : FHints)
+            text = std::max(text, metrics.horizontalAdvance(hint));
+    // The text starts 2 pixels into the panel, inside its edges.
+    const int needed = std::max(text + 8, ScaledPixels(Panels[2].Width));
+    return index < 2 ? std::min(needed, ScaledPixels(Panels[index].Width)) : needed;
+}
+
 QRect TMainStatusBar::PanelRect(int index) const
 {
+    std::array<int, 3> widths{};
+    long long total = 0;
+    for (int i = 0; i < int(widths.size()); ++i)
+        total += widths[i] = NeededWidth(i);
+    if (total > width() && total > 0) {
+        int given = 0;
+        for (int i = 0; i < int(widths.size()) - 1; ++i)
+            given += widths[i] = int(widths[i] * (long long)width() / total);
+        widths.back() = std::max(width() - given, 0);
+    }
     int left = 0;
     for (int i = 0; i < index; ++i)
-        left += Panels[i].Width;
-    return QRect(left, 1, Panels[index].Width, height() - 2);
+        left += widths[i];
+    return QRect(left, 1, widths[index], height() - 2);
 }
 
 void TMainStatusBar::SetPanelText(int index, const QString &text)
@@ -135,12 +165,15 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     BuildStatusBar();
     PopupMenu1 = new QMenu(this);
 
-    // Design size, centred on the desktop.
-    resize(ScaledPixels(1030), ScaledPixels(595));
+    // Design size, centred on the desktop, as far as the screen holds it; the frame the window
+    // manager adds is known only once the window is shown (FitFrameOnScreen).
+    const QSize design(ScaledPixels(1030), ScaledPixels(595));
     if (const QScreen *scr = QWidget::screen()) {
-        QRect g(QPoint(0, 0), frameGeometry().size());
-        g.moveCenter(scr->availableGeometry().center());
-        move(g.topLeft());
+        const QRect place = FitOnScreen(design, QMargins(), scr->availableGeometry());
+        resize(place.size());
+        move(place.topLeft());
+    } else {
+        resize(design);
     }
 
     FormCreate();
@@ -204,6 +237,9 @@ void TfrmMain::BuildCommands()
         const char *toolTip;
         const char *hint;
         void (TfrmMain::*handler)();
+        // A command on the result of a computation: it acts only on a result of the traverse
+        // that is open (TDocument::ResultAvailable) and does nothing otherwise.
+        bool onResult = false;
     };
     static const Command commands[] = {
         {&TfrmMain::mnuFileNew, "mnuFileNew", "New", "Ctrl+N", "Create new traverse file", "New traverse file",
@@ -229,14 +265,14 @@ void TfrmMain::BuildCommands()
          &TfrmMain::tbtMemoClick},
         {&TfrmMain::mnuProjectCalcResult, "mnuProjectCalcResult", "Computation result ...", "",
          "Check result and error...", "Verify calculation results against tolerance limits",
-         &TfrmMain::tbtSummaryClick},
+         &TfrmMain::tbtSummaryClick, true},
         {&TfrmMain::mnuProjectViewPlot, "mnuProjectViewPlot", "Traverse plot ...", "", "Traverse plot...",
-         "Plot Traverse Map", &TfrmMain::tbtViewPlotClick},
+         "Plot Traverse Map", &TfrmMain::tbtViewPlotClick, true},
         {&TfrmMain::mnuProjectLinkExcel, "mnuProjectLinkExcel", "Send result to Microsoft Excel ...", "", "",
-         "เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล", &TfrmMain::tbtLinkExcelClick},
+         "เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล", &TfrmMain::tbtLinkExcelClick, true},
         {&TfrmMain::mnuSaveAsSpreadSheet, "mnuSaveAsSpreadSheet", "Save result to spreadsheet...", "",
          "Save to Excel or Libreoffice Calc...", "Export to Excel, LibreOffice Calc",
-         &TfrmMain::mnuSaveAsSpreadSheetClick},
+         &TfrmMain::mnuSaveAsSpreadSheetClick, true},
         {&TfrmMain::mnuHelpAbout, "mnuHelpAbout", "About ...", "", "", "", &TfrmMain::mnuHelpAboutClick},
         {&TfrmMain::actPrintPreview, "actPrintPreview", "Print preview", "", "", "ตรวจดูผลลัพธ์ก่อนจัดพิมพ์",
          &TfrmMain::mnuFilePrintPreviewClick},
@@ -251,8 +287,12 @@ void TfrmMain::BuildCommands()
             command->setToolTip(QString::fromUtf8(c.toolTip));
         command->setStatusTip(QString::fromUtf8(c.hint));
         if (const auto handler = c.handler)
-            connect(command, &QAction::triggered, this,
-                    [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); });
+            connect(command, &QAction::triggered, this, [this, handler, onResult = c.onResult] {
+                Guarded(this, [this, handler, onResult] {
+                    if (!onResult || FDocument.ResultAvailable())
+                        (this->*handler)();
+                });
+            });
         this->*c.member = command;
     }
 }
@@ -387,6 +427,11 @@ void TfrmMain::BuildStatusBar()
     StatusBar1->setFont(f);
     StatusBar1->setFixedHeight(QFontMetrics(f).height() + ScaledPixels(8));
     setStatusBar(StatusBar1);
+    QStringList hints;
+    for (const QAction *command : findChildren<QAction *>())
+        if (!command->statusTip().isEmpty())
+            hints << command->statusTip();
+    StatusBar1->SetHints(hints);
 }
 
 void TfrmMain::FormCreate()
@@ -566,9 +611,31 @@ void TfrmMain::StatusBar1DrawPanel(QPainter &canvas, int index, const QRect &rec
 
 // --- events ---
 
+void TfrmMain::FitFrameOnScreen()
+{
+    // Once, when the frame is first known: later moves are the user's.
+    const QRect client = geometry(), frame = frameGeometry();
+    if (FFramed || frame == client)
+        return;
+    FFramed = true;
+    const QScreen *scr = QWidget::screen();
+    if (!scr || scr->availableGeometry().contains(frame))
+        return;
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const QRect place = FitOnScreen(client.size(), margins, scr->availableGeometry());
+    resize(place.size());
+    move(place.topLeft() - QPoint(margins.left(), margins.top()));
+}
+
 bool TfrmMain::event(QEvent *e)
 {
     switch (e->type()) {
+    case QEvent::Move:
+        // A window manager puts its frame around the window a moment after it is shown.
+        if (isVisible())
+            FitFrameOnScreen();
+        break;
     case QEvent::WindowActivate:
         FormActivate();
         break;
@@ -597,6 +664,9 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *e)
 void TfrmMain::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
+    // The frame, title bar and all, lies on the screen; where the platform draws the frame
+    // itself it is known now.
+    FitFrameOnScreen();
     // The grids chose their current cells while they had no size yet, which scrolled them
     // away from the first row and column; now that they are laid out they start at the top left.
     if (!FShownOnce) {
@@ -646,7 +716,13 @@ void TfrmMain::NotBuiltYet(const QString &command)
     ShowMessage(this, QStringLiteral("\"%1\" is not available in this build yet.").arg(command));
 }
 
-void TfrmMain::tbtViewPlotClick() { NotBuiltYet(QStringLiteral("Traverse plot")); }
+void TfrmMain::tbtViewPlotClick()
+{
+    if (!FDocument.ResultAvailable())
+        return;
+    NotBuiltYet(QStringLiteral("Traverse plot"));
+}
+
 // The only road to the print-preview window: no control of the window reaches it.
 void TfrmMain::mnuFilePrintPreviewClick()
 {

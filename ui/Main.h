@@ -49,18 +49,27 @@ public:
 
     struct Panel {
         QString Text;
-        int Width = 50;
+        int Width = 50; // the panel's width in the window's design
     };
     std::array<Panel, 3> Panels;
-    // The panel's rectangle in the status bar (panels lie side by side from the left).
+    // The panel's rectangle in the status bar. The panels lie side by side from the left, each
+    // as wide as its text needs: the first two at most their design widths, the third (which
+    // holds the progress bar) at least its own, the second as wide as the widest hint it shows
+    // whatever it shows now, so that the third stays in place. When the bar is narrower than
+    // they need, they share it in proportion to what they need.
     QRect PanelRect(int index) const;
     void SetPanelText(int index, const QString &text);
+    // The hints the second panel shows.
+    void SetHints(const QStringList &hints);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int NeededWidth(int index) const;
+
     TfrmMain *FOwner;
+    QStringList FHints;
 };
 
 class TfrmMain : public QMainWindow {
@@ -200,15 +209,22 @@ public:
     // Writes the document with the grid's rows to path atomically; reports a failure and
     // returns false.
     bool WriteTraverseFile(const QString &path);
-    // With unsaved changes, asks whether to save them first (New, Open and closing the window
-    // ask it): true when the command may go on.
-    bool QuerySaveChanges();
+    // With unsaved changes, asks the question whether to save them first (New, Open and
+    // closing the window ask it, each in its own words): true when the command may go on.
+    bool QuerySaveChanges(const QString &question);
+    static const QString SaveBeforeExitQuestion;
+    static const QString SaveBeforeNewQuestion;
+    static const QString SaveBeforeOpenQuestion;
     // The compute command without its question and log window: builds the input list,
     // computes and lays the worksheet out. False when the grid holds a cell that is not a
     // number (reported; the last computation stays).
     bool ComputeTraverse();
     // Lays the result worksheet out from the document's records, summary and result lines.
     void LayOutResult();
+    // A save dialog opens in the folder of the document's file and suggests its name, with the
+    // extension given in place of its own (its own when none is given); without a file, the
+    // dialog's own folder and no name.
+    void SuggestFileName(FileDialogOptions &dialog, const QString &extension) const;
 
 public slots:
     void FormResize();
@@ -262,10 +278,15 @@ private:
     QToolButton *AddToolButton(const char *name, QAction *command, int image);
     // Commands that are not in this build yet say so.
     void NotBuiltYet(const QString &command);
+    // The first time the window has a frame: moves and shrinks it, should the frame reach
+    // beyond the screen's available area.
+    void FitFrameOnScreen();
 
     TDocument FDocument;
     const TToolImageList *FToolImages = nullptr;
     bool FShownOnce = false;
+    // The window manager has framed the window once.
+    bool FFramed = false;
     QList<TCommandButton *> FButtons;
     QList<TCommandButton *> FResultButtons;
     QList<QAction *> FResultSeparators;

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 using namespace sheet;
 
 namespace {
@@ -64,9 +66,11 @@ TTravGrid::TTravGrid(QWidget *owner) : TsTravWorkSheetGrid(owner, GridRows, Grid
     GridMenu = new QMenu(this);
     for (int i = 0; i < 7; ++i) {
         const QString caption = QString::fromUtf8(MenuSpecs[i].Caption);
-        QAction *item = new QAction(caption, this);
-        if (caption == QLatin1String("-"))
-            item->setSeparator(true);
+        // "-" stands for a separator, which is a plain line: a separator's text would show
+        // beside its line.
+        const bool separator = caption == QLatin1String("-");
+        QAction *item = new QAction(separator ? QString() : caption, this);
+        item->setSeparator(separator);
         if (i == 0) {
             item->setCheckable(true);
             item->setChecked(true);
@@ -351,7 +355,28 @@ void TTravGrid::MouseDown(QMouseEvent *event)
         event->accept();
         return;
     }
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && at.isValid() && !SelectCell(GridRow(at.row()), GridCol(at.column()))) {
+        // A cell that cannot be current keeps the current cell where it is, as long as the user
+        // can see it: what is typed next must go where the user looks.
+        if (!CellInView(Row(), Col()) && !MoveNearClickedCell(GridRow(at.row()), GridCol(at.column())))
+            scrollTo(currentIndex());
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
     TsTravWorkSheetGrid::mousePressEvent(event);
+}
+
+bool TTravGrid::MoveNearClickedCell(int row, int col)
+{
+    // The first station row stands for the titles above it.
+    const int target = std::max(row, 1);
+    for (int distance = 0; distance < DataColCount; ++distance)
+        for (const int c : {col - distance, col + distance})
+            if (c >= 1 && c < DataColCount && SetCurrentCell(target, c))
+                return true;
+    return false;
 }
 
 void TTravGrid::mousePressEvent(QMouseEvent *event)

@@ -104,6 +104,10 @@ protected:
     bool DoMouseWheelDown();
     bool DoMouseWheelUp();
     void MouseDown(QMouseEvent *event);
+    // After a click on a cell that cannot be current, while the current cell is out of view:
+    // moves to the nearest selectable traverse cell of the clicked row (of the first station
+    // row for a title), the left one of two as near. False when there is none.
+    bool MoveNearClickedCell(int row, int col);
     void PopupMenuClick(int index);
 
 private:

@@ -81,6 +81,10 @@ public:
     const TCalcList *CalcList() const;
     // The current computation has a computed list with items.
     bool ComputationExists() const;
+    // The result commands (save to spreadsheet, send to a spreadsheet program, result summary,
+    // plot) act only while this holds: the current computation has a result and it is the
+    // traverse that is open (no file was opened since it ran, and New started none).
+    bool ResultAvailable() const { return FComputed && ComputationExists(); }
     // A copy of the last computation's summary (all zero before the first one; New keeps it).
     const TSummaryResult &Summary() const { return FSummary; }
     // The traverse on screen has been computed: set by every computation, cleared when a file
@@ -88,6 +92,8 @@ public:
     bool Computed() const { return FComputed; }
     // The log lines of the last computation (empty at first and after New).
     const QStringList &LogLines() const { return FLogLines; }
+    // Adds a line of the window's own to the last computation's log.
+    void AddLogLine(const QString &line) { FLogLines.append(line); }
 
     // Runs a new computation on list, which the document keeps, with the records, the file name
     // and the layout; it replaces the current one with its result and log.

@@ -9,10 +9,19 @@ using namespace travgrid;
 
 namespace {
 
+// The row as the user finds it: station rows carry the station's number in the "No" column,
+// and a leg row lies between two of them.
+std::string RowName(int row)
+{
+    if (row % 2 == 1)
+        return "Station " + std::to_string((row + 1) / 2);
+    return "Leg between stations " + std::to_string(row / 2) + " and " + std::to_string(row / 2 + 1);
+}
+
 std::string NumberErrorMessage(int row, int column, const std::string &text)
 {
     const std::string title = column >= 0 && column < DataColCount ? std::string(ColumnTitles[column]) : std::to_string(column);
-    return "Row " + std::to_string(row) + ", column \"" + title + "\": \"" + text + "\" is not a number.";
+    return RowName(row) + ", column \"" + title + "\": \"" + text + "\" is not a number.";
 }
 
 const std::string &CellText(const TFillGrid &fill, int col, int row)
@@ -97,12 +106,15 @@ TInputList &TGridInput::GetInputList(const sheet::Worksheet &ws)
     // The steps address the list by position, so each conversion starts from an empty list;
     // InputList itself stays the same object.
     FLastError.clear();
+    FErrorRow = FErrorColumn = -1;
     GridToFill(ws);
     TInputList built;
     try {
         BuildInputList(FillGrid, built);
     } catch (const TGridNumberError &e) {
         FLastError = e.what();
+        FErrorRow = e.Row();
+        FErrorColumn = e.Column();
         built.Clear();
         InputValid = false;
     }
@@ -143,6 +155,7 @@ int TGridInput::CountRows(const TFillGrid &fill)
     int lastRow = r % 2 == 1 ? r - 2 : r - 1;
     if (lastRow < 1)
         lastRow = 0;
+    FStationCount = (lastRow + 1) / 2;
     InputValid = lastRow >= 3;
     return lastRow;
 }

@@ -26,6 +26,9 @@ public:
     TInputList InputList;
     // Whether the last conversion found at least two station rows.
     bool InputValid = false;
+    // The number of station rows the last conversion found: from the first row down to the
+    // first station row without a name.
+    int StationCount() const { return FStationCount; }
     // 1 when the traverse has no closing control, else 0; kept when too few rows are found.
     int OpenTraverse = 0;
     // Snapshot of the cell texts taken at the start of each conversion.
@@ -36,10 +39,13 @@ public:
 
     // Takes the snapshot of the worksheet and fills InputList with the traverse (replacing what
     // it held), and returns it. When a parsed cell holds a text that is not a number, the list is left empty and
-    // LastError() tells the row, the column and the text.
+    // LastError() tells the station or leg, the column and the text.
     TInputList &GetInputList(const sheet::Worksheet &ws);
     // Empty when the last conversion succeeded.
     const std::string &LastError() const { return FLastError; }
+    // The cell LastError() names (worksheet coordinates); -1 when the conversion succeeded.
+    int ErrorRow() const { return FErrorRow; }
+    int ErrorColumn() const { return FErrorColumn; }
 
     // The steps of the conversion.
     void GridToFill(const sheet::Worksheet &ws);
@@ -56,6 +62,9 @@ public:
 
 private:
     std::string FLastError;
+    int FErrorRow = -1;
+    int FErrorColumn = -1;
+    int FStationCount = 0;
 };
 
 // A parsed cell whose text is not a number.

@@ -76,6 +76,19 @@ QString ExcelDocumentName(const QString &shortFileName)
     return (dot < 0 ? shortFileName : shortFileName.left(dot)) + QStringLiteral(".XLS");
 }
 
+// The fewest stations the computation takes: a traverse of four stations has one leg between
+// its two inner stations and a sight at each end.
+constexpr int MinimumStations = 4;
+
+QString TooFewStationsText(int stations)
+{
+    return QStringLiteral("  Cannot compute: a traverse needs at least %1 stations, the input table holds %2. "
+                          "The stations are read from the first row down to the first station row "
+                          "without a name.")
+        .arg(MinimumStations)
+        .arg(stations);
+}
+
 const QString SavedByText = QStringLiteral("Saved by: Quandrelite | Format Version: ");
 const QString LatestFormatThai = QStringLiteral("  เป็นรุ่นปัจจุบันล่าสุดแล้ว");
 
@@ -89,12 +102,18 @@ QString TfrmMain::CommandLineCaption(const QString &path) const
            QStringLiteral(" ") + path;
 }
 
-bool TfrmMain::QuerySaveChanges()
+const QString TfrmMain::SaveBeforeExitQuestion =
+    QStringLiteral("You have unsaved changes. Do you want to save before exiting?");
+const QString TfrmMain::SaveBeforeNewQuestion =
+    QStringLiteral("You have unsaved changes. Do you want to save them before starting a new traverse?");
+const QString TfrmMain::SaveBeforeOpenQuestion =
+    QStringLiteral("You have unsaved changes. Do you want to save them before opening another traverse file?");
+
+bool TfrmMain::QuerySaveChanges(const QString &question)
 {
     if (!FDocument.Modified())
         return true;
-    switch (ShowMessageBox(this, QMessageBox::Information,
-                           QStringLiteral("You have unsaved changes. Do you want to save before exiting?"),
+    switch (ShowMessageBox(this, QMessageBox::Information, question,
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
         tbtMainSaveClick();
@@ -110,7 +129,7 @@ bool TfrmMain::QuerySaveChanges()
 
 void TfrmMain::NewFile()
 {
-    if (!QuerySaveChanges())
+    if (!QuerySaveChanges(SaveBeforeNewQuestion))
         return;
     // The result lines and the computed list go with the computation.
     FDocument.Renew();
@@ -122,13 +141,15 @@ void TfrmMain::NewFile()
     InputGrid->ResetInputList();
     InputGrid->ClearGrid();
     FDocument.SetModified(false);
+    // The new traverse has no result for the result commands to act on.
+    SetResultButtonsEnabled(false);
 }
 
 // --- Open ---
 
 void TfrmMain::tbtMainOpenClick()
 {
-    if (!QuerySaveChanges())
+    if (!QuerySaveChanges(SaveBeforeOpenQuestion))
         return;
     const FileDialogAnswer answer = Prompts().OpenFileName(this, OpenDialog1);
     if (!answer.accepted || answer.fileName.isEmpty() || !QFileInfo::exists(answer.fileName))
@@ -174,7 +195,7 @@ void TfrmMain::RecentFileClick(TMRUMenuManager &, const QString &fileName)
 {
     // The list calls this only for a file that exists; it puts the name first afterwards.
     Guarded(this, [this, fileName] {
-        if (!QuerySaveChanges())
+        if (!QuerySaveChanges(SaveBeforeOpenQuestion))
             return;
         if (OpenFile(fileName))
             setWindowTitle(CommandLineCaption(fileName));
@@ -233,9 +254,21 @@ void TfrmMain::tbtMainSaveClick()
     FDocument.SetModified(false);
 }
 
+void TfrmMain::SuggestFileName(FileDialogOptions &dialog, const QString &extension) const
+{
+    dialog.directory.clear();
+    dialog.fileName.clear();
+    if (FDocument.FileName().isEmpty())
+        return;
+    const QFileInfo file(FDocument.FileName());
+    dialog.directory = file.absolutePath();
+    dialog.fileName = extension.isEmpty() ? file.fileName() : file.completeBaseName() + u'.' + extension;
+}
+
 void TfrmMain::mnuFileSaveAsClick()
 {
     SaveAborted = true;
+    SuggestFileName(SaveAsDialog2, QString());
     const FileDialogAnswer answer = Prompts().SaveFileName(this, SaveAsDialog2);
     if (!answer.accepted || answer.fileName.isEmpty())
         return;
@@ -259,7 +292,7 @@ void TfrmMain::mnuFileExitClick()
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     bool canClose = false; // an error on the way keeps the window and its document
-    Guarded(this, [this, &canClose] { canClose = QuerySaveChanges(); });
+    Guarded(this, [this, &canClose] { canClose = QuerySaveChanges(SaveBeforeExitQuestion); });
     if (canClose)
         event->accept();
     else
@@ -289,12 +322,24 @@ bool TfrmMain::ComputeTraverse()
         ShowMessageBox(this, QMessageBox::Warning,
                        QStringLiteral("The traverse cannot be computed. ") + FromUtf8(InputGrid->LastError()),
                        QMessageBox::Ok, QMessageBox::Ok);
+        // The cell to mend, in front of the user.
+        PageControl1->setCurrentWidget(TabSheet1);
+        InputGrid->SetCurrentCell(InputGrid->ErrorRow(), InputGrid->ErrorColumn());
+        InputGrid->setFocus();
         return false;
     }
 
     // The document takes the list over: it stays with the computation that reads it, whatever
     // the grid builds next.
+    const int stations = InputGrid->StationCount();
     FDocument.Compute(std::move(list), InputGrid->OpenTraverse);
+    if (!FDocument.ComputationExists()) {
+        // Nothing was computed: the log says why, and the result tab keeps what it showed.
+        if (stations < MinimumStations)
+            FDocument.AddLogLine(TooFewStationsText(stations));
+        SetResultButtonsEnabled(false);
+        return true;
+    }
     LayOutResult();
     wait.Restore();
 
@@ -335,14 +380,25 @@ void TfrmMain::tbtMemoClick()
 
 void TfrmMain::mnuSaveAsSpreadSheetClick()
 {
-    if (!FDocument.ComputationExists())
+    if (!FDocument.ResultAvailable())
         return;
+    const sheet::io::WriterRegistry &writers = sheet::io::WriterRegistry::Default();
+    // The dialog opens beside the traverse file, suggesting its name in the first format.
+    const sheet::io::SpreadsheetWriter *suggested = writers.At(SaveDialog.filterIndex - 1);
+    SuggestFileName(SaveDialog, suggested ? QString::fromStdString(suggested->DefaultExtension()) : QString());
     const FileDialogAnswer answer = Prompts().SaveFileName(this, SaveDialog);
     if (!answer.accepted || answer.fileName.isEmpty())
         return;
-    const QString path = answer.fileName;
-    const sheet::io::SpreadsheetWriter *writer =
-        sheet::io::WriterRegistry::Default().At(answer.filterIndex - 1);
+    // The name decides the format when it has a format's extension; otherwise the filter's
+    // extension is added, and a file of that name is replaced only when the user agrees.
+    std::string target = answer.fileName.toStdString();
+    const sheet::io::SpreadsheetWriter *writer = writers.ForFileName(target, answer.filterIndex - 1);
+    const QString path = QString::fromStdString(target);
+    if (path != answer.fileName && QFileInfo::exists(path) &&
+        ShowMessageBox(this, QMessageBox::Warning,
+                       QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path),
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
     std::string error;
     std::vector<std::string> losses;
     bool written = false;
@@ -397,9 +453,10 @@ void TfrmMain::tbtUTMClick()
 
 void TfrmMain::tbtSummaryClick()
 {
+    if (!FDocument.ResultAvailable())
+        return;
     if (!frmSummary)
         frmSummary = new TfrmSummary(this);
-    // Before any computation the summary is all zero.
     frmSummary->ShowSummary(FDocument.ProjectInfo(), FDocument.Summary());
 }
 
@@ -407,7 +464,7 @@ void TfrmMain::tbtSummaryClick()
 
 void TfrmMain::tbtLinkExcelClick()
 {
-    if (!FDocument.ComputationExists())
+    if (!FDocument.ResultAvailable())
         return;
     if (ShowMessageBox(this, QMessageBox::Information,
                        QStringLiteral("Please confirm to send traverse result to Microsoft Excel?"),

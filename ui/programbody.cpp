@@ -31,8 +31,9 @@ void FinalizeUnits()
 void PrepareApplication(bool dark)
 {
     ApplyForcedTheme(dark);
+    // The title is the application's name. It is not set as the display name as well: Qt adds a
+    // display name to every window title, and the windows' titles are their own.
     QApplication::setApplicationName(ApplicationTitle);
-    QApplication::setApplicationDisplayName(ApplicationTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quandrelite-64X64")));
     QApplication::processEvents();
 }

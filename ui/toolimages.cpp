@@ -138,9 +138,9 @@ void DrawPlot(QPainter &p)
 {
     const QPolygonF stations({QPointF(5, 25), QPointF(9, 8), QPointF(21, 5), QPointF(28, 17), QPointF(18, 27)});
     p.setPen(Outline(QColor(200, 40, 40), 1.6));
-    p.setBrush(QColor(255, 220, 220, 120));
+    p.setBrush(QColor(255, 228, 228));
     p.drawPolygon(stations);
-    p.setPen(Outline(QColor(30, 30, 30), 1.0));
+    p.setPen(Outline(Qt::white, 1.0));
     p.setBrush(QColor(30, 90, 200));
     for (const QPointF &pt : stations)
         p.drawEllipse(pt, 2.3, 2.3);

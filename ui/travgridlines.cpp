@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -25,12 +26,21 @@ bool InSheet(const sheet::Worksheet &ws, int row, int col)
     return row >= 0 && col >= 0 && row < ws.RowCount() && col < ws.ColCount();
 }
 
-// A field as it goes into a cell: the old marker becomes the current one.
-std::string RenewMarker(std::string text)
+bool IsRowEnd(char ch) { return ch == '\r' || ch == '\n'; }
+
+// A cell's text as one field of a line or of the clipboard text: a row end inside it (which
+// no cell written by the grid holds) becomes a blank, so the field never splits its row.
+std::string FieldText(std::string text)
 {
-    if (text == OldBlockedCellText)
-        return std::string(BlockedCellText);
+    std::replace_if(text.begin(), text.end(), IsRowEnd, ' ');
     return text;
+}
+
+// A text that is one of the markers, blanks around it aside.
+bool IsMarkerText(std::string_view text)
+{
+    const std::string trimmed = TrimBlanks(text);
+    return trimmed == BlockedCellText || trimmed == OldBlockedCellText;
 }
 
 } // namespace
@@ -70,15 +80,19 @@ void WriteCellText(sheet::Worksheet &ws, int row, int col, const std::string &te
 {
     if (!InSheet(ws, row, col))
         return;
-    if (text.empty()) {
+    // A cell holds one line; the marker would block the cell for good, while only the pattern
+    // decides which cells are blocked.
+    const std::size_t lastRowEnd = text.find_last_of("\r\n");
+    const std::string kept = lastRowEnd == std::string::npos ? text : text.substr(lastRowEnd + 1);
+    if (kept.empty() || IsMarkerText(kept)) {
         ws.EraseCell(row, col);
         return;
     }
     double value = 0;
-    if (col != StationColumn && TryParseDouble(text, value))
+    if (col != StationColumn && TryParseDouble(kept, value))
         ws.WriteNumber(row, col, value);
     else
-        ws.WriteText(row, col, text);
+        ws.WriteText(row, col, kept);
 }
 
 std::string CutField(char delimiter, std::string &rest)
@@ -108,7 +122,8 @@ TTextLines GridToStrings(const sheet::Worksheet &ws)
         for (int col = 1; col < DataColCount; ++col) {
             if (col > 1)
                 line += Tab;
-            line += IsBlockedCell(ws, row, col) ? std::string(BlockedCellText) : TrimBlanks(CellValueText(ws, row, col));
+            line += IsBlockedCell(ws, row, col) ? std::string(BlockedCellText)
+                                                : FieldText(TrimBlanks(CellValueText(ws, row, col)));
         }
         lines.push_back(std::move(line));
     }
@@ -133,15 +148,17 @@ int StringsToGrid(sheet::Worksheet &ws, const TTextLines &lines)
                     if (field.size() == 1 && field[0] == Tab)
                         WriteCellText(ws, row, col, {});
                     else
-                        WriteCellText(ws, row, col, DropThroughLineFeed(RenewMarker(field)));
+                        WriteCellText(ws, row, col, DropThroughLineFeed(field));
                 }
                 ++c;
             }
         } while (!field.empty() && c <= DataColCount);
         if (!(rest.size() == 1 && rest[0] == Tab)) {
             const int col = c + 1;
+            // The last field follows the line-feed rule of the others, after the line's own
+            // trailing blanks and line end are trimmed off.
             if (!IsBlockedCell(ws, row, col))
-                WriteCellText(ws, row, col, RenewMarker(TrimBlanks(rest)));
+                WriteCellText(ws, row, col, TrimBlanks(DropThroughLineFeed(TrimBlanks(rest))));
         }
     }
     return count - used;
@@ -161,7 +178,7 @@ std::string GridToText(const sheet::Worksheet &ws)
             if (col > 1)
                 text += Tab;
             if (!IsBlockedCell(ws, row, col))
-                text += CellValueText(ws, row, col);
+                text += FieldText(CellValueText(ws, row, col));
         }
         text += '\r';
     }

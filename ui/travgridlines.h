@@ -63,7 +63,10 @@ std::string CellValueText(const sheet::Worksheet &ws, int row, int col);
 // Stores a text into a cell as the grid stores typed text: an empty text empties the cell, a
 // text that reads as a number becomes a number (the cell keeps its number format), anything
 // else stays text. Station names (column 1) always stay text, so "001" is not turned into 1.
-// Cells outside the worksheet are never written.
+// A cell never holds a row end: of a text with line feeds or carriage returns only what
+// follows the last one is kept. A marker (the current or the old one) empties the cell, so a
+// cell is blocked only where the pattern blocks it. Cells outside the worksheet are never
+// written.
 void WriteCellText(sheet::Worksheet &ws, int row, int col, const std::string &text);
 
 // The next field of Rest up to the delimiter, Rest shortened past it. A Rest of exactly one
@@ -76,12 +79,14 @@ std::string CutField(char delimiter, std::string &rest);
 std::string DropThroughLineFeed(std::string_view text);
 
 // One line per grid row 1 to DataRowCount - 1: the cells of columns 1 to 6 joined by TAB, a
-// blocked cell as the marker, a text cell trimmed, a number in general form.
+// blocked cell as the marker, a text cell trimmed, a number in general form. A line holds no
+// row end: one inside a cell's text is written as a blank.
 TTextLines GridToStrings(const sheet::Worksheet &ws);
 
 // Reads lines into the grid, line i into row i + 1, over a grid whose traverse rows were just
-// cleared. A field that falls on a blocked cell is dropped; the old marker becomes the current
-// one. Lines beyond the last grid row and fields beyond the last grid column are left out.
+// cleared. A field that falls on a blocked cell is dropped; a marker in any other cell leaves
+// it empty. Every field, the last one of the line included, keeps only the text after a line
+// feed. Lines beyond the last grid row and fields beyond the last grid column are left out.
 // Returns the number of lines left out.
 int StringsToGrid(sheet::Worksheet &ws, const TTextLines &lines);
 
@@ -90,7 +95,8 @@ std::string LinesLeftOutMessage(int count);
 
 // The clipboard text of the whole grid: rows 1 to RowCount - 1, columns 1 to ColCount - 1,
 // fields joined by TAB, every row ended by a carriage return; blocked cells give empty fields,
-// other cells their value as text, untrimmed.
+// other cells their value as text, untrimmed (a row end inside a text is copied as a blank, so
+// a field never splits its row).
 std::string GridToText(const sheet::Worksheet &ws);
 
 // Pastes a clipboard text into the grid from row 1, column 1 on. Rows end at CR LF, LF or CR;

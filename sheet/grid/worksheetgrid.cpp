@@ -390,6 +390,15 @@ bool WorksheetGrid::SetCurrentCell(int gridRow, int gridCol)
     return true;
 }
 
+bool WorksheetGrid::CellInView(int gridRow, int gridCol) const
+{
+    const QModelIndex i = FModel->index(SheetRow(gridRow), SheetCol(gridCol));
+    if (!i.isValid() || isRowHidden(i.row()) || isColumnHidden(i.column()))
+        return false;
+    const QRect cell = visualRect(i);
+    return !cell.isEmpty() && viewport()->rect().contains(cell);
+}
+
 void WorksheetGrid::SetDisplayScale(double scale)
 {
     if (!(scale > 0) || scale == FScale)
@@ -616,6 +625,15 @@ QModelIndex WorksheetGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
     if (!SelectCell(GridRow(next.row()), GridCol(next.column())))
         return current.isValid() ? current : QModelIndex();
     return next;
+}
+
+bool WorksheetGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool fromKeyboard = trigger == AnyKeyPressed || trigger == EditKeyPressed;
+    if (fromKeyboard && index.isValid() && (editTriggers() & trigger) && (FModel->flags(index) & Qt::ItemIsEditable) &&
+        !CellInView(GridRow(index.row()), GridCol(index.column())))
+        scrollTo(index);
+    return QTableView::edit(index, trigger, event);
 }
 
 void WorksheetGrid::mousePressEvent(QMouseEvent *event)

@@ -82,6 +82,8 @@ public:
     explicit WorksheetGrid(QWidget *parent = nullptr, int rows = 0, int cols = 0);
     ~WorksheetGrid() override;
 
+    using QTableView::edit;
+
     Worksheet &Sheet() { return *FSheet; }
     const Worksheet &Sheet() const { return *FSheet; }
 
@@ -106,6 +108,8 @@ public:
     int Col() const;
     // Makes (gridRow, gridCol) the current cell unless SelectCell refuses it; true when it moved.
     bool SetCurrentCell(int gridRow, int gridCol);
+    // The whole cell is shown in the grid's window (grid coordinates).
+    bool CellInView(int gridRow, int gridCol) const;
 
     // Display scale for the worksheet's 96-dpi sizes; taken from the primary screen at
     // creation (its logical pixels per inch / 96).
@@ -154,6 +158,9 @@ protected:
     virtual void EditingDone();
 
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    // An edit opened from the keyboard brings its cell into view first: typing never goes into
+    // a cell the user cannot see.
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;

@@ -82,6 +82,41 @@ const SpreadsheetWriter *WriterRegistry::Find(FileFormat format) const
     return nullptr;
 }
 
+namespace {
+
+std::string LowerAscii(std::string text)
+{
+    for (char &ch : text)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+const SpreadsheetWriter *WriterRegistry::ForFileName(std::string &path, int index) const
+{
+    const SpreadsheetWriter *chosen = At(index);
+    if (!chosen)
+        return nullptr;
+    // The extension of the file-name part only: a folder's name may hold a point too.
+    const std::size_t nameStart = path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1;
+    const std::size_t dot = path.find_last_of('.');
+    const bool hasDot = dot != std::string::npos && dot > nameStart;
+    const std::string extension = hasDot ? LowerAscii(path.substr(dot + 1)) : std::string();
+    if (!extension.empty()) {
+        if (chosen->DefaultExtension() == extension)
+            return chosen;
+        for (const auto &w : FWriters)
+            if (w->DefaultExtension() == extension)
+                return w.get();
+    }
+    if (!(hasDot && dot + 1 == path.size()))
+        path += '.';
+    path += chosen->DefaultExtension();
+    return chosen;
+}
+
 std::string WriterRegistry::DialogFilter() const
 {
     std::string s;

@@ -45,6 +45,12 @@ public:
     // The writer whose filter text is exactly filter; nullptr when none.
     const SpreadsheetWriter *FindByFilter(const std::string &filter) const;
     const SpreadsheetWriter *Find(FileFormat format) const;
+    // The writer for a file name given in the save dialog with the filter at index (0-based),
+    // so that the name always says what the file holds: a name whose extension (in any case)
+    // is a format's takes that format, the chosen filter's own when several share it (the
+    // first of them otherwise); any other name takes the chosen filter's format, and its
+    // extension is added to path. nullptr, path unchanged, when index names no filter.
+    const SpreadsheetWriter *ForFileName(std::string &path, int index) const;
     // The filter texts in order, joined by ";;" (the form a Qt file dialog takes).
     std::string DialogFilter() const;
 

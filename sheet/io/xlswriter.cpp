@@ -925,9 +925,9 @@ void XlsBuilder::WritePageSetup()
     FOut.Record(rec::TopMargin, Bytes().F64(MmToInches(pl.topMargin)));
     FOut.Record(rec::BottomMargin, Bytes().F64(MmToInches(pl.bottomMargin)));
     if (Is2())
-        return; // BIFF2 has neither orientation nor fitting
+        return; // BIFF2 has neither paper size, orientation nor fitting
     Bytes setup;
-    setup.U16(0) // paper size: the printer's
+    setup.U16(9) // paper size: A4, as in every format that names one
         .U16(100)
         .U16(1)
         .U16(static_cast<unsigned>(std::clamp(pl.fitWidth, 0, 32767)))

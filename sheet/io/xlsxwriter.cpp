@@ -4,9 +4,11 @@
 #include "sheet/io/writerutil.h"
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace sheet::io {
@@ -129,6 +131,93 @@ std::string HeaderFooterText(const std::string &text, const char *what, std::vec
     if (cut)
         Warn(warnings, std::string("The page ") + what + " is cut to 255 characters.");
     return s;
+}
+
+// Excel's number for A4 paper.
+constexpr std::uint8_t PaperA4 = 9;
+
+std::string XmlEscaped(const std::string &text)
+{
+    std::string out;
+    for (char ch : text) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+// The workbook's default font: the first font of the styles part, which the "Normal" style and
+// every cell without a format of its own use. libxlsxwriter writes its own there (Calibri 11)
+// and has no call to change it, so the part is rewritten in the finished package. A font of
+// the same digit width (7 pixels at 96 dpi for a 10-point Tahoma as for an 11-point Calibri)
+// keeps the column widths as written.
+bool SetDefaultFont(const std::string &package, const Font &font, std::string &reason)
+{
+    int zerr = 0;
+    zip_t *zip = zip_open(package.c_str(), 0, &zerr);
+    if (!zip) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, zerr);
+        reason = zip_error_strerror(&e);
+        zip_error_fini(&e);
+        return false;
+    }
+    auto fail = [&](const std::string &why) {
+        reason = why;
+        zip_discard(zip);
+        return false;
+    };
+    const char *const part = "xl/styles.xml";
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const zip_int64_t index = zip_name_locate(zip, part, 0);
+    if (index < 0 || zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return fail("the workbook has no styles part.");
+    std::string styles(static_cast<std::size_t>(st.size), '\0');
+    zip_file_t *in = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
+    const zip_int64_t got = in ? zip_fread(in, styles.data(), st.size) : -1;
+    if (in)
+        zip_fclose(in);
+    if (got != static_cast<zip_int64_t>(st.size))
+        return fail("the styles part could not be read.");
+
+    const std::size_t fonts = styles.find("<fonts");
+    const std::size_t first = fonts == std::string::npos ? fonts : styles.find("<font>", fonts);
+    const std::size_t end = first == std::string::npos ? first : styles.find("</font>", first);
+    if (end == std::string::npos)
+        return fail("the styles part has no font.");
+    std::string xml = "<font>";
+    if (font.bold)
+        xml += "<b/>";
+    if (font.italic)
+        xml += "<i/>";
+    xml += "<sz val=\"" + ExactNumberText(font.size > 0 ? font.size : 10) + "\"/>";
+    if (font.color.none || font.color == Black) {
+        xml += "<color theme=\"1\"/>";
+    } else {
+        char rgb[16];
+        std::snprintf(rgb, sizeof rgb, "FF%06X", static_cast<unsigned>(font.color.ToRGB() & 0xFFFFFF));
+        xml += std::string("<color rgb=\"") + rgb + "\"/>";
+    }
+    xml += "<name val=\"" + XmlEscaped(ValidUtf8(font.name)) + "\"/><family val=\"2\"/></font>";
+    styles.replace(first, end + std::strlen("</font>") - first, xml);
+
+    zip_source_t *src = zip_source_buffer(zip, styles.data(), styles.size(), 0);
+    if (!src)
+        return fail(zip_strerror(zip));
+    if (zip_file_replace(zip, static_cast<zip_uint64_t>(index), src, 0) != 0) {
+        zip_source_free(src);
+        return fail(zip_strerror(zip));
+    }
+    // The buffer is read while the package is closed.
+    if (zip_close(zip) != 0)
+        return fail(zip_strerror(zip));
+    return true;
 }
 
 class Workbook {
@@ -255,8 +344,9 @@ bool XlsxWriter::Write(const Worksheet &ws, const std::string &path, std::string
         }
     }
 
-    // Page layout.
+    // Page layout, on A4 paper as in every format that names one.
     const PageLayout &p = ws.pageLayout;
+    worksheet_set_paper(sh, PaperA4);
     if (p.orientation == Orientation::Landscape)
         worksheet_set_landscape(sh);
     else
@@ -289,6 +379,11 @@ bool XlsxWriter::Write(const Worksheet &ws, const std::string &path, std::string
         std::string reason = lxw_strerror(e);
         if (errno != 0)
             reason += std::string(" (") + std::strerror(errno) + ")";
+        error = WriteError(path, reason);
+        return false;
+    }
+    std::string reason;
+    if (!SetDefaultFont(file.TempPath(), ws.DefaultFormat().font, reason)) {
         error = WriteError(path, reason);
         return false;
     }

@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QProcess>
 
 #include <filesystem>
 #include <fstream>
@@ -194,6 +198,110 @@ TEST(ResultSheetFiles, SavedInEveryFormatAndReadBack)
 }
 
 } // namespace
+
+// The paper and the default font of every format that can name them: A4 and the grid's font
+// (Tahoma 10). Read from the files themselves (openpyxl, the records of the xls files) and as
+// LibreOffice takes them: the paper of the pages it prints, the font of its default cell style.
+// An Excel 2.1 file names neither; csv and wiki tables have no page and no font.
+TEST(ResultSheetFiles, EveryFormatNamesA4AndTheGridsFont)
+{
+    if (!HavePythonModule("openpyxl") || !HavePythonModule("xlrd"))
+        GTEST_SKIP() << "openpyxl and xlrd are not installed for /usr/bin/python3 (Debian packages python3-openpyxl, "
+                        "python3-xlrd)";
+    const sheet::io::WriterRegistry &registry = sheet::io::WriterRegistry::Default();
+    TempDir dir;
+    struct File {
+        std::string path;
+        FileFormat format;
+        bool landscape;
+    };
+    std::vector<File> files;
+    for (int mode : {0, 1}) {
+        sheet::Worksheet ws;
+        TResultSheetLayout layout(ws, 1.0);
+        resultfixture::Build(layout, mode, resultfixture::Computed(mode));
+        for (FileFormat format : {FileFormat::Xlsx, FileFormat::Excel97, FileFormat::Excel5, FileFormat::Ods}) {
+            const sheet::io::SpreadsheetWriter *writer = registry.Find(format);
+            files.push_back({dir.File((mode ? "full" : "simple") + std::to_string(static_cast<int>(format)) + "." +
+                                      writer->DefaultExtension()),
+                             format, mode == 1});
+            std::string error;
+            ASSERT_TRUE(writer->Write(ws, files.back().path, error)) << error;
+        }
+    }
+
+    // The files themselves.
+    for (const File &f : files) {
+        SCOPED_TRACE(f.path);
+        std::string json, error;
+        if (f.format == FileFormat::Xlsx) {
+            QJsonObject dump;
+            ASSERT_TRUE(DumpSheets({f.path}, dump, error)) << error;
+            const QJsonObject book = dump[QString::fromStdString(f.path)].toObject();
+            EXPECT_EQ(book["page"].toObject()["paper"].toInt(), 9); // A4
+            EXPECT_EQ(book["default_font"].toObject()["name"].toString().toStdString(), "Tahoma");
+            EXPECT_DOUBLE_EQ(book["default_font"].toObject()["size"].toDouble(), 10);
+        } else if (f.format != FileFormat::Ods) {
+            ASSERT_TRUE(RunPython(ScriptPath("read_xls.py"), {f.path}, json, error)) << error;
+            const QJsonObject book =
+                QJsonDocument::fromJson(QByteArray::fromStdString(json)).object()[QString::fromStdString(f.path)].toObject();
+            EXPECT_EQ(book["page"].toObject()["setup"].toObject()["paper"].toInt(), 9); // A4
+        }
+    }
+
+    if (LibreOfficeProgram().empty())
+        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui)";
+    std::vector<std::string> inputs;
+    for (const File &f : files)
+        inputs.push_back(f.path);
+    // The default cell style, from the files converted to OpenDocument.
+    const std::string asOds = dir.File("ods");
+    std::filesystem::create_directory(asOds);
+    std::string error, json;
+    ASSERT_TRUE(ConvertWithLibreOffice(inputs, "ods", asOds, error)) << error;
+    std::vector<std::string> converted;
+    for (const File &f : files)
+        converted.push_back(ConvertedPath(f.path, asOds, "ods"));
+    ASSERT_TRUE(RunPython(ScriptPath("ods_look.py"), converted, json, error)) << error;
+    const QJsonObject looks = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].path);
+        const QJsonObject look = looks[QString::fromStdString(converted[i])].toObject();
+        EXPECT_EQ(look["font"].toObject()["name"].toString().toStdString(), "Tahoma");
+        EXPECT_DOUBLE_EQ(look["font"].toObject()["size"].toDouble(), 10);
+        // Column widths in the Excel formats are counted in digits of the default font: with
+        // the same font, LibreOffice gives an xlsx file the widths of the xls files.
+        if (files[i].format == FileFormat::Excel97) {
+            const QJsonArray xls = look["columns"].toArray();
+            const QJsonArray xlsx = looks[QString::fromStdString(converted[i - 1])].toObject()["columns"].toArray();
+            ASSERT_EQ(files[i - 1].format, FileFormat::Xlsx);
+            for (int c = 0; c < (files[i].landscape ? 18 : 15); ++c)
+                EXPECT_NEAR(xlsx[c].toDouble(), xls[c].toDouble(), xls[c].toDouble() * 0.01 + 0.05) << "column " << c + 1;
+        }
+    }
+
+    // The paper of the pages LibreOffice prints, from the files converted to PDF.
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        GTEST_SKIP() << "pdfinfo is not installed (Debian package poppler-utils)";
+    const std::string asPdf = dir.File("pdf");
+    std::filesystem::create_directory(asPdf);
+    ASSERT_TRUE(ConvertWithLibreOffice(inputs, "pdf", asPdf, error)) << error;
+    for (const File &f : files) {
+        SCOPED_TRACE(f.path);
+        QProcess info;
+        info.start(pdfinfo, {QString::fromStdString(ConvertedPath(f.path, asPdf, "pdf"))});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(out);
+        ASSERT_TRUE(size.hasMatch()) << out.toStdString();
+        // A4 is 595.28 x 841.89 points.
+        const double width = size.captured(1).toDouble(), height = size.captured(2).toDouble();
+        EXPECT_NEAR(width, f.landscape ? 841.89 : 595.28, 1.0);
+        EXPECT_NEAR(height, f.landscape ? 595.28 : 841.89, 1.0);
+    }
+}
 
 namespace {
 

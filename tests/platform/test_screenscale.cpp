@@ -24,3 +24,36 @@ TEST(ScreenScale, FactorFollowsTheScreenAndDesignResolutionChangesNothing)
     RescaleControl(&w, static_cast<int>(ppi));
     EXPECT_EQ(w.geometry(), QRect(4, 4, 65, 25));
 }
+
+TEST(ScreenScale, WindowFitsTheScreensAvailableArea)
+{
+    const QMargins openbox(1, 20, 1, 4), none;
+    struct Case {
+        const char *what;
+        QSize wanted;
+        QMargins frame;
+        QRect area;
+        QRect client;
+    } cases[] = {
+        {"room to spare: centred", {1030, 595}, none, {0, 0, 1280, 800}, {125, 102, 1030, 595}},
+        {"centred with its frame", {1030, 595}, openbox, {0, 0, 1280, 800}, {125, 110, 1030, 595}},
+        // The window laid out at 144 dpi on a 1280 x 800 screen.
+        {"too large", {1545, 893}, none, {0, 0, 1280, 800}, {0, 0, 1280, 800}},
+        {"too large with its frame", {1545, 893}, openbox, {0, 0, 1280, 800}, {1, 20, 1278, 776}},
+        {"too high only", {1000, 893}, openbox, {0, 0, 1280, 800}, {140, 20, 1000, 776}},
+        // A panel takes the top of the screen; a second screen lies to the right of the first.
+        {"area below a panel", {1545, 893}, openbox, {0, 30, 1280, 770}, {1, 50, 1278, 746}},
+        {"second screen", {1030, 595}, none, {1280, 0, 1024, 768}, {1280, 86, 1024, 595}},
+        // A frame larger than the area keeps its title bar on the area.
+        {"frame alone too large", {100, 100}, QMargins(0, 50, 0, 50), {0, 0, 200, 80}, {50, 50, 100, 0}},
+    };
+    for (const Case &c : cases) {
+        const QRect got = FitOnScreen(c.wanted, c.frame, c.area);
+        EXPECT_EQ(got, c.client) << c.what << ": " << got.x() << "," << got.y() << " " << got.width() << "x"
+                                 << got.height();
+        const QRect outer = got.marginsAdded(c.frame);
+        if (outer.height() <= c.area.height())
+            EXPECT_TRUE(c.area.contains(outer)) << c.what;
+        EXPECT_GE(outer.top(), c.area.top()) << c.what;
+    }
+}

@@ -62,9 +62,11 @@ TEST(Document, ComputationKeepsItsInputAndIsReplacedWhole)
 {
     TDocument doc;
     doc.SetOutputFormat(TResultLayout::Full);
+    EXPECT_FALSE(doc.ResultAvailable());
     doc.Compute(FiveStations(), 0);
     ASSERT_TRUE(doc.ComputationExists());
     EXPECT_TRUE(doc.Computed());
+    EXPECT_TRUE(doc.ResultAvailable());
     ASSERT_NE(doc.InputList(), nullptr);
     EXPECT_EQ(doc.InputList()->Count(), 9);
     EXPECT_EQ(doc.Computation().InputList, doc.InputList());
@@ -79,6 +81,7 @@ TEST(Document, ComputationKeepsItsInputAndIsReplacedWhole)
 
     doc.Compute(OneStation(), 0);
     EXPECT_FALSE(doc.ComputationExists());
+    EXPECT_FALSE(doc.ResultAvailable());
     EXPECT_EQ(doc.CalcList(), nullptr);
     EXPECT_EQ(doc.Computation().InputList, doc.InputList());
     EXPECT_EQ(doc.InputList()->Count(), 1);
@@ -113,6 +116,7 @@ TEST(Document, LayoutChangeRebuildsTheLinesOfTheSameComputation)
     EXPECT_EQ(doc.InputList(), nullptr);
     EXPECT_FALSE(doc.ComputationExists());
     EXPECT_FALSE(doc.RebuildOutput());
+    EXPECT_FALSE(doc.ResultAvailable());
     EXPECT_TRUE(doc.LogLines().isEmpty());
     EXPECT_EQ(doc.Summary().LineCount, summary.LineCount);
     EXPECT_TRUE(doc.Modified());
@@ -157,4 +161,5 @@ TEST(Document, WritesItsFileAndTakesAnOpenedOne)
     EXPECT_FALSE(other.Modified());
     EXPECT_FALSE(other.Computed());
     EXPECT_TRUE(other.ComputationExists()) << "the last computation stays until the next";
+    EXPECT_FALSE(other.ResultAvailable()) << "but it is another traverse's";
 }

@@ -300,12 +300,16 @@ TEST(InputList, TextThatIsNotANumber)
         std::string text;
         std::string message;
     } cases[] = {
-        {4, DistanceColumn, "abc", "Row 4, column \"Horizontal Distance\": \"abc\" is not a number."},
-        {5, AngleColumn, "90d30", "Row 5, column \"Horizontal Angle\": \"90d30\" is not a number."},
-        {6, AzimuthColumn, " 1,5 ", "Row 6, column \"Control Azimuth\": \"1,5\" is not a number."},
-        {9, NorthingColumn, "north", "Row 9, column \"Northing\": \"north\" is not a number."},
+        // The grid's hidden row numbers mean nothing to the user: a station row is named by the
+        // number in its "No" column, a leg row by the two numbered stations it joins.
+        {4, DistanceColumn, "abc",
+         "Leg between stations 2 and 3, column \"Horizontal Distance\": \"abc\" is not a number."},
+        {5, AngleColumn, "90d30", "Station 3, column \"Horizontal Angle\": \"90d30\" is not a number."},
+        {6, AzimuthColumn, " 1,5 ",
+         "Leg between stations 3 and 4, column \"Control Azimuth\": \"1,5\" is not a number."},
+        {9, NorthingColumn, "north", "Station 5, column \"Northing\": \"north\" is not a number."},
         // A lone dot beside a real value in the other coordinate is read, and is no number.
-        {1, EastingColumn, ".", "Row 1, column \"Easting\": \".\" is not a number."},
+        {1, EastingColumn, ".", "Station 1, column \"Easting\": \".\" is not a number."},
     };
     for (const Case &c : cases) {
         sheet::Worksheet ws = FiveStations();

@@ -31,6 +31,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,14 @@ using namespace travgrid;
 class MainCommandsTest : public MainWindowFixture {
 protected:
     void TypeFiveStations() { TypeCells(FiveStations); }
+
+    // Save As, the dialog answered with path; true when the file is there.
+    bool SaveAs(const std::string &path)
+    {
+        prompts.fileAnswers << Chosen(path);
+        w->mnuFiveSaveAs->trigger();
+        return std::filesystem::exists(path);
+    }
 
     // The sheet row of the result table whose station column holds name; -1 when none.
     int ResultRow(const QString &name)
@@ -64,7 +73,12 @@ protected:
     }
 };
 
+// The question about unsaved changes, in the words of the command that asks it.
 const QString UnsavedQuestion = QStringLiteral("You have unsaved changes. Do you want to save before exiting?");
+const QString UnsavedBeforeNew =
+    QStringLiteral("You have unsaved changes. Do you want to save them before starting a new traverse?");
+const QString UnsavedBeforeOpen =
+    QStringLiteral("You have unsaved changes. Do you want to save them before opening another traverse file?");
 
 // A traverse file written with another program version in its header.
 void WriteFileOfVersion(const std::string &path, const char *version, const TTextLines &lines)
@@ -176,6 +190,9 @@ TEST_F(MainCommandsTest, CellThatIsNotANumberStopsTheComputation)
     const QString shownBefore = w->ResultSheet->CellDisplayText(ResultRow("M"), 1);
 
     Type(6, DistanceColumn, "abc");
+    // The user is elsewhere: far down the grid, with the result in front.
+    ASSERT_TRUE(Grid().SetCurrentCell(1997, StationColumn));
+    w->PageControl1->setCurrentWidget(w->TabSheet2);
     prompts.messageAnswers << QMessageBox::Ok;
     const int asked = prompts.asked.size();
     // No log window may come up; should one come, it is closed and counted.
@@ -193,9 +210,16 @@ TEST_F(MainCommandsTest, CellThatIsNotANumberStopsTheComputation)
     EXPECT_FALSE(logShown);
     ASSERT_EQ(prompts.asked.size(), asked + 2);
     const QString message = prompts.asked.last().text;
-    EXPECT_TRUE(message.contains("Row 6")) << message.toStdString();
-    EXPECT_TRUE(message.contains("Horizontal Distance")) << message.toStdString();
+    // The message names the leg as the user sees it, between the stations numbered 3 and 4,
+    // and the bad cell is then current and in view.
+    EXPECT_TRUE(message.contains("Leg between stations 3 and 4, column \"Horizontal Distance\""))
+        << message.toStdString();
     EXPECT_TRUE(message.contains("\"abc\"")) << message.toStdString();
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet1);
+    EXPECT_EQ(Grid().Row(), 6);
+    EXPECT_EQ(Grid().Col(), DistanceColumn);
+    EXPECT_TRUE(Grid().viewport()->rect().contains(Grid().visualRect(Grid().model()->index(6, DistanceColumn))));
+    EXPECT_TRUE(Grid().hasFocus());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // The last computation and its result stay, and still serve the layout change.
@@ -211,20 +235,111 @@ TEST_F(MainCommandsTest, CellThatIsNotANumberStopsTheComputation)
     EXPECT_GE(ResultRow("M"), 0);
 }
 
-TEST_F(MainCommandsTest, TooFewStationsLayOutAnEmptyResult)
+TEST_F(MainCommandsTest, TooFewStationsComputeNothingAndSayWhy)
 {
-    Type(1, StationColumn, "A");
-    const QString log = Compute();
-    EXPECT_TRUE(log.contains("Preparing data to compute traverse...")) << log.toStdString();
-    EXPECT_TRUE(w->Document().Computed());
-    EXPECT_FALSE(w->Document().ComputationExists());
-    EXPECT_TRUE(w->tbtSavespreadsheet->isEnabled());
-    EXPECT_EQ(ResultRow("A"), -1);
+    struct Case {
+        const char *what;
+        bool computedBefore; // a traverse of five stations was computed first
+        std::function<void()> type;
+        int stations;
+    };
+    const Case cases[] = {
+        {"one station", false, [&] { Type(1, StationColumn, "A"); }, 1},
+        {"three stations", false,
+         [&] {
+             Type(1, StationColumn, "A");
+             Type(3, StationColumn, "B");
+             Type(5, StationColumn, "C");
+         },
+         3},
+        // The stations are read down to the first one without a name.
+        {"a blank first station name", true,
+         [&] {
+             WriteCellText(Grid().Sheet(), 1, StationColumn, "");
+             Grid().Refresh();
+         },
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->Document().SetModified(false);
+        w->NewFile();
+        if (c.computedBefore) {
+            TypeFiveStations();
+            Compute();
+            ASSERT_TRUE(w->Document().ComputationExists());
+        }
+        c.type();
+        w->PageControl1->setCurrentWidget(w->TabSheet1);
+        const QString shownBefore = w->ResultSheet->CellDisplayText(0, 0);
+        const int rowsBefore = w->ResultSheet->RowCount();
 
-    // The spreadsheet command then does nothing.
-    const int asked = prompts.asked.size();
-    w->mnuSaveAsSpreadSheet->trigger();
-    EXPECT_EQ(prompts.asked.size(), asked);
+        const QString log = Compute();
+        EXPECT_TRUE(log.contains("Preparing data to compute traverse...")) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("  Cannot compute: a traverse needs at least 4 stations, the input "
+                                                "table holds %1.")
+                                     .arg(c.stations)))
+            << log.toStdString();
+        for (QToolButton *b : {w->tbtMemo, w->tbtSummary, w->tbtViewPlot, w->tbtSavespreadsheet})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        // The result tab keeps what it showed and stays behind.
+        EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet1);
+        EXPECT_EQ(w->ResultSheet->CellDisplayText(0, 0), shownBefore);
+        EXPECT_EQ(w->ResultSheet->RowCount(), rowsBefore);
+
+        // The result commands do nothing.
+        const int asked = prompts.asked.size();
+        for (QAction *command : {w->mnuSaveAsSpreadSheet, w->mnuProjectCalcResult, w->mnuProjectViewPlot,
+                                 w->mnuProjectLinkExcel})
+            command->trigger();
+        EXPECT_EQ(prompts.asked.size(), asked);
+    }
+}
+
+TEST_F(MainCommandsTest, ResultCommandsActOnlyOnAComputationOfTheOpenTraverse)
+{
+    TypeFiveStations();
+    const std::string path = dir.File("five.trv");
+    ASSERT_TRUE(SaveAs(path));
+
+    struct Road {
+        const char *what;
+        std::function<void()> leave; // leaves the computed traverse
+    };
+    const Road roads[] = {
+        {"Open", [&] {
+             prompts.fileAnswers << Chosen(path);
+             w->mnuFileOpen->trigger();
+             ASSERT_EQ(w->Document().FileName(), QString::fromStdString(path));
+         }},
+        {"New", [&] { w->mnuFileNew->trigger(); }},
+    };
+    QAction *const resultCommands[] = {w->mnuSaveAsSpreadSheet, w->mnuProjectCalcResult, w->mnuProjectViewPlot,
+                                       w->mnuProjectLinkExcel};
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.what);
+        w->Document().SetModified(false);
+        Compute();
+        ASSERT_TRUE(w->Document().ComputationExists());
+        // With the result of the traverse on screen, saving it asks for a file name.
+        prompts.asked.clear();
+        prompts.fileAnswers << FileDialogAnswer{};
+        w->mnuSaveAsSpreadSheet->trigger();
+        ASSERT_EQ(prompts.asked.size(), 1);
+        EXPECT_EQ(prompts.asked[0].kind, Kind::SaveFile);
+
+        road.leave();
+        // The last result is another traverse's: no result command acts on it, from the menu
+        // or called directly.
+        prompts.asked.clear();
+        for (QAction *command : resultCommands)
+            command->trigger();
+        w->mnuSaveAsSpreadSheetClick();
+        w->tbtViewPlotClick();
+        EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.value(0).text.toStdString();
+        for (QToolButton *b : {w->tbtMemo, w->tbtSummary, w->tbtViewPlot, w->tbtSavespreadsheet})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    }
 }
 
 TEST_F(MainCommandsTest, SavedTraverseOpensAgainAsTyped)
@@ -329,9 +444,7 @@ TEST_F(MainCommandsTest, RefusedFileLeavesTheDocumentAsItWas)
 {
     TypeFiveStations();
     const std::string good = dir.File("good.trv");
-    prompts.fileAnswers << Chosen(good);
-    w->mnuFiveSaveAs->trigger();
-    ASSERT_TRUE(std::filesystem::exists(good));
+    ASSERT_TRUE(SaveAs(good));
     Type(9, StationColumn, "D9");
     const TTextLines lines = Grid().GridToStrings();
     TProjectInfo marked = w->Document().ProjectInfo();
@@ -358,7 +471,7 @@ TEST_F(MainCommandsTest, RefusedFileLeavesTheDocumentAsItWas)
         prompts.messageAnswers << QMessageBox::No << QMessageBox::Ok;
         w->tbtMainOpen->click();
         ASSERT_EQ(prompts.asked.size(), 3);
-        EXPECT_EQ(prompts.asked[0].text, UnsavedQuestion);
+        EXPECT_EQ(prompts.asked[0].text, UnsavedBeforeOpen);
         EXPECT_EQ(prompts.asked[2].kind, Kind::Message);
         EXPECT_TRUE(prompts.asked[2].text.startsWith(QString::fromStdString(path) + " is not format of Quandrelite.\n"))
             << prompts.asked[2].text.toStdString();
@@ -382,8 +495,10 @@ TEST_F(MainCommandsTest, NewAndOpenAskBeforeUnsavedChangesGo)
     EXPECT_EQ(Cell(1, StationColumn), "A");
     prompts.messageAnswers << QMessageBox::Cancel;
     w->tbtMainOpen->click();
+    // Each asks in its own words; only closing the window speaks of exiting.
     ASSERT_EQ(prompts.asked.size(), 2);
-    EXPECT_EQ(prompts.asked[1].text, UnsavedQuestion);
+    EXPECT_EQ(prompts.asked[0].text, UnsavedBeforeNew);
+    EXPECT_EQ(prompts.asked[1].text, UnsavedBeforeOpen);
     EXPECT_EQ(Cell(1, StationColumn), "A");
 
     // Yes: saved first (Save As here), then a new document.
@@ -418,9 +533,7 @@ TEST_F(MainCommandsTest, SaveWritesAgainAFileThatWasDeletedAndReportsAFailedWrit
     const std::string sub = dir.File("sub");
     std::filesystem::create_directory(sub);
     const std::string path = sub + "/doc.trv";
-    prompts.fileAnswers << Chosen(path);
-    w->mnuFiveSaveAs->trigger();
-    ASSERT_TRUE(std::filesystem::exists(path));
+    ASSERT_TRUE(SaveAs(path));
 
     // Deleted since: written again at its path.
     std::filesystem::remove(path);
@@ -680,6 +793,81 @@ TEST_F(MainCommandsTest, ResultSavedInEverySpreadsheetFormatAndReadBack)
 // An error raised while the worksheet is laid out (here a result line whose coordinate is not
 // a number) is shown in a message box; it never leaves the command, the hour-glass goes and
 // the worksheet's update bracket is closed.
+TEST_F(MainCommandsTest, SpreadsheetFileNameAlwaysSaysWhatItHolds)
+{
+    TypeFiveStations();
+    // The result of a traverse never saved: the dialog suggests nothing.
+    Compute();
+    prompts.asked.clear();
+    prompts.fileAnswers << FileDialogAnswer{};
+    w->mnuSaveAsSpreadSheet->trigger();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_TRUE(prompts.asked[0].options.fileName.isEmpty());
+
+    const std::string sub = dir.File("survey");
+    std::filesystem::create_directory(sub);
+    const std::string trv = sub + "/loop 7.trv";
+    ASSERT_TRUE(SaveAs(trv));
+    Compute();
+
+    // What a file starts with tells its format.
+    auto head = [](const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes(8, '\0');
+        in.read(bytes.data(), 8);
+        return bytes.substr(0, static_cast<std::size_t>(in.gcount()));
+    };
+    const std::string zip = "PK\x03\x04", compound = "\xD0\xCF\x11\xE0";
+    struct Case {
+        const char *typed;
+        int filterIndex; // from 1
+        const char *written;
+        std::string starts; // the first bytes of the file
+    } cases[] = {
+        {"result", 6, "result.csv", "TRAVERSE"},
+        {"r.csv", 1, "r.csv", "TRAVERSE"},
+        {"book", 1, "book.xlsx", zip},
+        {"r2.XLSX", 5, "r2.XLSX", zip},
+        {"sheet", 5, "sheet.ods", zip},
+        {"old.xls", 6, "old.xls", compound},
+        {"table", 7, "table.wikitable_wikimedia", "{|"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string typed = sub + "/" + c.typed, written = sub + "/" + c.written;
+        prompts.asked.clear();
+        prompts.fileAnswers << Chosen(typed, c.filterIndex);
+        w->mnuSaveAsSpreadSheet->trigger();
+        ASSERT_EQ(prompts.asked.size(), 2);
+        // The dialog opens beside the traverse file with its name in the first format.
+        EXPECT_EQ(prompts.asked[0].options.directory, QString::fromStdString(sub));
+        EXPECT_EQ(prompts.asked[0].options.fileName, "loop 7.xlsx");
+        EXPECT_EQ(prompts.asked[1].text, "File " + QString::fromStdString(written) + " saved successfully");
+        ASSERT_TRUE(std::filesystem::exists(written));
+        EXPECT_EQ(head(written).substr(0, c.starts.size()), c.starts);
+        if (typed != written)
+            EXPECT_FALSE(std::filesystem::exists(typed));
+    }
+
+    // A name completed with the extension of an existing file asks before replacing it.
+    const auto before = std::filesystem::last_write_time(sub + "/result.csv");
+    prompts.asked.clear();
+    prompts.messageAnswers << QMessageBox::No;
+    prompts.fileAnswers << Chosen(sub + "/result", 6);
+    w->mnuSaveAsSpreadSheet->trigger();
+    ASSERT_EQ(prompts.asked.size(), 2);
+    EXPECT_EQ(prompts.asked[1].text, QString::fromStdString(sub + "/result.csv") + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(std::filesystem::last_write_time(sub + "/result.csv"), before);
+
+    // Save As opens beside the traverse file with its name.
+    prompts.asked.clear();
+    prompts.fileAnswers << FileDialogAnswer{};
+    w->mnuFiveSaveAs->trigger();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked[0].options.directory, QString::fromStdString(sub));
+    EXPECT_EQ(prompts.asked[0].options.fileName, "loop 7.trv");
+}
+
 TEST_F(MainCommandsTest, ErrorWhileLayingOutIsShownAndTheCursorRestored)
 {
     TypeFiveStations();

@@ -390,14 +390,31 @@ TEST_F(MainDialogsTest, ProjectInformationReachesTheWorksheetAndTheFile)
     EXPECT_TRUE(reader.ProjectInfo == info);
 }
 
-TEST_F(MainDialogsTest, SummaryBeforeAnyComputationIsAllZero)
+TEST_F(MainDialogsTest, SummaryOnlyOfAResultOfTheOpenTraverse)
 {
+    // Before a computation, and after New, there is no result to sum up: nothing is shown.
+    w->mnuProjectCalcResult->trigger();
+    EXPECT_FALSE(w->frmSummary);
+
+    TypeCells(FiveStations);
+    Compute();
     WithDialog<TfrmSummary>(w->tbtSummary->defaultAction(), [&](TfrmSummary &d) {
-        EXPECT_EQ(d.lblSumObsDist->text(), "0.000 m.");
-        EXPECT_EQ(d.lblClosRatio->text(), " 1 : 0");
-        EXPECT_TRUE(d.memErrorAngle->toPlainText().isEmpty());
+        EXPECT_EQ(d.lblSumObsDist->text(), "200.000 m.");
         d.cmdOK->click();
     });
+
+    prompts.messageAnswers << QMessageBox::No; // the grid was changed: do not save
+    w->mnuFileNew->trigger();
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
+    w->mnuProjectCalcResult->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
 }
 
 TEST_F(MainDialogsTest, AboutBoxShowsTheRunningVersion)

@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusTipEvent>
+#include <QPainter>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,6 +25,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -318,6 +324,45 @@ TEST_F(MainWindowTest, StatusPanelsPaintOnlyWithTextAndTheThirdCarriesTheProgres
     EXPECT_EQ(w->StatusProgress->geometry(), QRect(third.left(), third.top(), third.width() - 5, third.height()));
 }
 
+TEST_F(MainWindowTest, AllThreeStatusPanelsAreReadableInA1280PixelWindow)
+{
+    if (ScreenScaleFactor() != 1.0)
+        GTEST_SKIP() << "the texts are measured on a 96-dpi screen";
+    w->show();
+    w->resize(1280, 700);
+    QApplication::processEvents();
+    // The longest texts of the window's own roads: a file opened from a folder, its format
+    // message and the widest hint.
+    w->SetPanelText(0, "Open file :  loop 7 (north boundary).trv completed");
+    w->SetPanelText(2, "Saved by: Quandrelite | Format Version:  2.50 File is already in the latest format.");
+    for (QToolButton *b : {w->tbtMainInfo, w->tbtMainCalc, w->tbtMainNew}) {
+        Hover(b);
+        const QFontMetrics metrics(w->StatusBar1->font());
+        int right = -1;
+        for (int i = 0; i < 3; ++i) {
+            const QRect r = w->StatusBar1->PanelRect(i);
+            SCOPED_TRACE(w->PanelText(i).toStdString());
+            EXPECT_GE(r.left(), right + 1) << "side by side";
+            EXPECT_LE(r.right(), w->StatusBar1->width() - 1) << "within the window";
+            // The text, drawn 2 pixels into the panel's inner rectangle, fits in it.
+            EXPECT_GE(r.width() - 2 - 2, metrics.horizontalAdvance(w->PanelText(i)));
+            right = r.right();
+        }
+    }
+    // The third panel stays where it is whatever hint the second shows.
+    const QRect third = w->StatusBar1->PanelRect(2);
+    Hover(w->tbtViewPlot);
+    EXPECT_EQ(w->StatusBar1->PanelRect(2), third);
+
+    // A narrower window shares its width among the panels in proportion to what they need.
+    w->resize(640, 500);
+    QApplication::processEvents();
+    const int width = w->StatusBar1->width();
+    EXPECT_EQ(w->StatusBar1->PanelRect(2).right(), width - 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(w->StatusBar1->PanelRect(i).width(), width / 6) << i;
+}
+
 TEST_F(MainWindowTest, OutputLayoutBoxSitsAtThePageControlsTopRight)
 {
     w->show();
@@ -357,17 +402,13 @@ TEST_F(MainWindowTest, LogCommandShowsTheLogLines)
     EXPECT_EQ(seen, "Preparing data to compute traverse...");
 }
 
-TEST_F(MainWindowTest, CommandsNotInThisBuildSaySo)
+TEST_F(MainWindowTest, ResultCommandsAndEditItemsDoNothingBeforeAComputation)
 {
     ScriptedPrompter prompts;
-    QAction *commands[] = {w->mnuProjectViewPlot};
-    for (QAction *a : commands)
+    // The commands on a result do nothing before a computation.
+    for (QAction *a : {w->mnuProjectCalcResult, w->mnuProjectViewPlot, w->mnuProjectLinkExcel, w->mnuSaveAsSpreadSheet})
         a->trigger();
-    ASSERT_EQ(prompts.asked.size(), int(std::size(commands)));
-    for (const auto &q : prompts.asked) {
-        EXPECT_EQ(q.icon, QMessageBox::Information);
-        EXPECT_TRUE(q.text.contains("not available")) << q.text.toStdString();
-    }
+    EXPECT_TRUE(prompts.asked.isEmpty());
     // The Edit items do nothing.
     prompts.asked.clear();
     for (QAction *a : {w->mnuEditCut, w->mnuEditCopy, w->mnuEditPaste})
@@ -390,6 +431,109 @@ TEST_F(MainWindowTest, GridChangesMarkTheDocumentAndExitClosesTheWindow)
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].text, "You have unsaved changes. Do you want to save before exiting?");
     EXPECT_FALSE(frmMain && frmMain->isVisible());
+}
+
+// Run on the default screen (800 x 600), on a 144-dpi screen of 1920 x 1200 and on one of
+// 1280 x 800, where the window's design size at 144 dpi (1545 x 893) does not fit.
+TEST(MainWindowOnScreen, OpensWithinTheAvailableArea)
+{
+    PrepareApplication(false);
+    CreateForms();
+    ASSERT_TRUE(frmMain);
+    frmMain->show();
+    QApplication::processEvents();
+    const QRect area = frmMain->screen()->availableGeometry();
+    const QRect frame = frmMain->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height() << " on " << area.width() << "x" << area.height();
+    // As large as designed, as far as the screen holds it with the frame around it.
+    const QSize design(ScaledPixels(1030), ScaledPixels(595));
+    EXPECT_EQ(frmMain->size(), design.boundedTo(area.size() - (frame.size() - frmMain->size())));
+    // Menu bar, status bar and the "No" column are all on the screen.
+    for (QWidget *part : {static_cast<QWidget *>(frmMain->mnuMain), static_cast<QWidget *>(frmMain->StatusBar1)})
+        EXPECT_TRUE(area.contains(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())));
+    const QRect numbers = frmMain->InputGrid->visualRect(frmMain->InputGrid->model()->index(1, 0));
+    EXPECT_TRUE(area.contains(QRect(frmMain->InputGrid->viewport()->mapToGlobal(numbers.topLeft()), numbers.size())));
+    FreeForms();
+}
+
+namespace {
+
+QImage OnBackground(const QPixmap &picture, const QColor &background)
+{
+    QImage canvas(picture.size(), QImage::Format_ARGB32);
+    canvas.fill(background);
+    QPainter p(&canvas);
+    p.drawPixmap(0, 0, picture);
+    return canvas;
+}
+
+// The outlines of a picture as the eye meets them: at each pixel, the largest step in any
+// colour channel to the pixel right of it and to the one below.
+std::vector<double> Edges(const QImage &image)
+{
+    auto step = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    };
+    std::vector<double> edges;
+    for (int y = 0; y + 1 < image.height(); ++y)
+        for (int x = 0; x + 1 < image.width(); ++x)
+            edges.push_back(std::max(step(image.pixel(x, y), image.pixel(x + 1, y)),
+                                     step(image.pixel(x, y), image.pixel(x, y + 1))));
+    return edges;
+}
+
+// How closely two series follow each other (-1 to 1).
+double Correlation(const std::vector<double> &a, const std::vector<double> &b)
+{
+    double ma = 0, mb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ma += a[i];
+        mb += b[i];
+    }
+    ma /= double(a.size());
+    mb /= double(b.size());
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+} // namespace
+
+// A disabled tool-bar picture keeps its drawing on the tool bar: its outlines lie where the
+// enabled picture has them, and those that stand out in the enabled picture still stand out.
+TEST(ToolBarImages, DisabledPicturesStayRecognisableInBothThemes)
+{
+    for (bool dark : {false, true}) {
+        PrepareApplication(dark);
+        CreateForms();
+        ASSERT_TRUE(frmMain);
+        const QColor background = frmMain->tlbMain->palette().color(QPalette::Window);
+        for (QToolButton *b : {frmMain->tbtMainNew, frmMain->tbtMainOpen, frmMain->tbtMainSave, frmMain->tbtMainInfo,
+                               frmMain->tbtUTM, frmMain->tbtMainCalc, frmMain->tbtMemo, frmMain->tbtSummary,
+                               frmMain->tbtViewPlot, frmMain->tbtSavespreadsheet}) {
+            SCOPED_TRACE(b->objectName().toStdString() + (dark ? " dark" : " light"));
+            const std::vector<double> on = Edges(OnBackground(b->icon().pixmap(b->iconSize(), QIcon::Normal), background));
+            const std::vector<double> off =
+                Edges(OnBackground(b->icon().pixmap(b->iconSize(), QIcon::Disabled), background));
+            double strong = 0;
+            int count = 0;
+            for (std::size_t i = 0; i < on.size(); ++i)
+                if (on[i] > 60) {
+                    strong += off[i];
+                    ++count;
+                }
+            ASSERT_GT(count, 0);
+            EXPECT_GE(Correlation(on, off), 0.8) << "the outlines lie where the enabled picture has them";
+            EXPECT_GE(strong / count, 35) << "the strong outlines still stand out";
+        }
+        FreeForms();
+    }
+    PrepareApplication(false);
 }
 
 TEST(ToolImages, SizeFollowsTheScreenScale)

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -204,6 +205,66 @@ TEST_F(TravGridTest, ClicksOnBlockedCellsTitlesAndNumbersLeaveTheCurrentCell)
     EXPECT_EQ(grid->Col(), 4);
 }
 
+TEST_F(TravGridTest, TypingAlwaysGoesToACellOnScreen)
+{
+    auto at = [&](int row, int col) { return grid->visualRect(grid->model()->index(row, col)).center(); };
+    // The whole cell shows in the grid's window.
+    auto inView = [&](int row, int col) {
+        return grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(row, col)));
+    };
+    // The current cell near the top, the view scrolled far down by the scroll bar.
+    auto scrollAway = [&](int topRow) {
+        ASSERT_TRUE(grid->SetCurrentCell(1, 1));
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        grid->scrollTo(grid->model()->index(topRow, 0), QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(inView(1, 1));
+    };
+
+    // The user's case: a click on a blocked cell, then 123 and Return.
+    scrollAway(600);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(604, 1));
+    Type("123");
+    EXPECT_EQ(Text(1, 1), "");
+    EXPECT_TRUE(inView(grid->Row(), grid->Col()));
+    EXPECT_EQ(grid->Row(), 604);
+    EXPECT_EQ(Text(604, 3), "123.000000");
+
+    // A click that cannot move the current cell there, while the current cell is out of view,
+    // moves it to the nearest cell of the clicked row that can be current (the left one of two
+    // as near); a title stands for the first station row.
+    struct Click {
+        int row, col, topRow;
+        int toRow, toCol;
+    } clicks[] = {
+        {604, 1, 600, 604, 3}, {604, 2, 600, 604, 3}, {604, 5, 600, 604, 4}, {604, 6, 600, 604, 4},
+        {605, 3, 600, 605, 2}, {605, 4, 600, 605, 5}, {605, 0, 600, 605, 1}, {604, 0, 600, 604, 3},
+        {0, 3, 0, 1, 1},       {0, 5, 0, 1, 5},
+    };
+    for (const Click &c : clicks) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+        ASSERT_TRUE(grid->SetCurrentCell(1999, 1));
+        grid->scrollTo(grid->model()->index(c.topRow, 0), QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(inView(1999, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(c.row, c.col));
+        EXPECT_EQ(grid->Row(), c.toRow);
+        EXPECT_EQ(grid->Col(), c.toCol);
+        EXPECT_TRUE(inView(grid->Row(), grid->Col()));
+    }
+
+    // Typing without a click first: the edit brings its cell into view before it starts.
+    scrollAway(600);
+    QTest::keyClicks(grid.get(), "B");
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(inView(1, 1));
+    EXPECT_TRUE(grid->viewport()->rect().contains(editor->geometry()));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Text(1, 1), "B");
+}
+
 TEST_F(TravGridTest, KeyboardMovesSkipBlockedCells)
 {
     struct Move {
@@ -356,8 +417,11 @@ TEST_F(TravGridTest, PopupMenuAndEditableToggle)
     ASSERT_EQ(grid->GridMenu->actions().size(), 7);
     const char *captions[] = {"&Grid editable", "-", "Cut", "&Copy", "&Paste", "-", "Com&pute Azimuht/Dist from fixed Control..."};
     for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(grid->MenuItems[i]->text().toStdString(), captions[i]) << i;
-        EXPECT_EQ(grid->MenuItems[i]->isSeparator(), i == 1 || i == 5);
+        const bool separator = i == 1 || i == 5;
+        EXPECT_EQ(TTravGrid::MenuSpecs[i].Caption, std::string(captions[i])) << i;
+        EXPECT_EQ(grid->MenuItems[i]->isSeparator(), separator) << i;
+        // A separator is a plain line: a text of its own would show beside it.
+        EXPECT_EQ(grid->MenuItems[i]->text().toStdString(), separator ? "" : captions[i]) << i;
     }
     EXPECT_TRUE(grid->MenuItems[0]->isChecked());
 

@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <cmath>
 
 using namespace travgrid;
@@ -144,7 +146,8 @@ TEST(TravGridText, ReadingLines)
         "A" + T + old + T + old + T + old + T + "x\n1000" + T + " 2000 ",
         // row 2: an old marker in the (blocked) Station place and in the open azimuth cell
         old + T + old + T + old + T + "15.5" + T + old + T + old,
-        // row 3: an empty name (lone TAB) empties the cell; a line feed in the last field is kept
+        // row 3: an empty name (lone TAB) empties the cell; the last field follows the
+        // line-feed rule of the others
         T + "10" + T + Marker + T + Marker + T + T + "a\nb ",
         // row 4: values on blocked cells are dropped
         "X" + T + "Y" + T + "1" + T + "2" + T + "Z" + T + "W",
@@ -155,15 +158,109 @@ TEST(TravGridText, ReadingLines)
         EXPECT_TRUE(IsBlockedCell(ws, 1, c)) << c;
     EXPECT_EQ(ws.CellAt(1, NorthingColumn).number, 1000);
     EXPECT_EQ(ws.CellAt(1, EastingColumn).number, 2000);
-    EXPECT_TRUE(IsBlockedCell(ws, 2, AzimuthColumn)); // old marker in an open cell becomes the marker
+    // A marker in a cell the pattern leaves open does not block it.
+    EXPECT_EQ(ws.CellAt(2, AzimuthColumn).kind, sheet::CellKind::Empty);
     EXPECT_EQ(ws.CellAt(2, DistanceColumn).number, 15.5);
     EXPECT_EQ(ws.CellAt(3, StationColumn).kind, sheet::CellKind::Empty);
     EXPECT_EQ(ws.CellAt(3, AngleColumn).number, 10);
-    EXPECT_EQ(ws.CellAt(3, EastingColumn).text, "a\nb");
+    EXPECT_EQ(ws.CellAt(3, EastingColumn).text, "b");
     EXPECT_EQ(ws.CellAt(4, AzimuthColumn).number, 1);
     EXPECT_EQ(ws.CellAt(4, DistanceColumn).number, 2);
     for (int c : {1, 2, 5, 6})
         EXPECT_TRUE(IsBlockedCell(ws, 4, c)) << c;
+}
+
+TEST(TravGridText, MarkerTextBlocksNoCellThePatternLeavesOpen)
+{
+    const std::string markers[] = {Marker, std::string(OldBlockedCellText), "  " + Marker + " "};
+    struct Road {
+        const char *what;
+        void (*write)(sheet::Worksheet &ws, int row, int col, const std::string &text);
+    };
+    const Road roads[] = {
+        {"typed", [](sheet::Worksheet &ws, int row, int col, const std::string &text) { Type(ws, row, col, text); }},
+        {"pasted",
+         [](sheet::Worksheet &ws, int row, int col, const std::string &text) {
+             // Rows of empty fields down to the row, then empty fields up to the column.
+             std::string clip;
+             for (int r = 1; r < row; ++r)
+                 clip += std::string(GridColCount - 2, '\t') + "\r";
+             clip += std::string(static_cast<std::size_t>(col - 1), '\t') + text + "\r";
+             PasteText(ws, clip);
+         }},
+        {"read from a file line",
+         [](sheet::Worksheet &ws, int row, int col, const std::string &text) {
+             TTextLines lines = GridToStrings(MakeEmptyGrid());
+             std::vector<std::string> fields;
+             std::string rest = lines[static_cast<std::size_t>(row - 1)] + T;
+             for (std::size_t p; (p = rest.find('\t')) != std::string::npos; rest.erase(0, p + 1))
+                 fields.push_back(rest.substr(0, p));
+             fields[static_cast<std::size_t>(col - 1)] = text;
+             std::string line;
+             for (std::size_t i = 0; i < fields.size(); ++i)
+                 line += (i ? T : "") + fields[i];
+             lines[static_cast<std::size_t>(row - 1)] = line;
+             StringsToGrid(ws, lines);
+         }},
+    };
+    const int openCells[][2] = {{1, StationColumn}, {2, AzimuthColumn}, {3, EastingColumn}, {6, DistanceColumn}};
+    for (const Road &road : roads)
+        for (const std::string &marker : markers)
+            for (const auto &cell : openCells) {
+                SCOPED_TRACE(std::string(road.what) + " \"" + marker + "\" at " + std::to_string(cell[0]) + "," +
+                             std::to_string(cell[1]));
+                sheet::Worksheet ws = MakeEmptyGrid();
+                Type(ws, cell[0], cell[1], "5");
+                road.write(ws, cell[0], cell[1], marker);
+                EXPECT_EQ(ws.CellAt(cell[0], cell[1]).kind, sheet::CellKind::Empty);
+                EXPECT_FALSE(IsBlockedCell(ws, cell[0], cell[1]));
+                // The cell still takes what is typed, and the pattern is as it was.
+                Type(ws, cell[0], cell[1], "7");
+                EXPECT_EQ(CellValueText(ws, cell[0], cell[1]), "7");
+                for (int r = 1; r <= 8; ++r)
+                    for (int c = StationColumn; c <= EastingColumn; ++c)
+                        EXPECT_EQ(IsBlockedCell(ws, r, c), BlockedInEmptyGrid(r, c)) << r << "," << c;
+            }
+}
+
+TEST(TravGridText, NoCellHoldsARowEnd)
+{
+    // A file whose first line has a line feed in its last field (the Easting).
+    sheet::Worksheet ws = MakeEmptyGrid();
+    TTextLines lines = GridToStrings(ws);
+    lines[0] = "A" + T + Marker + T + Marker + T + Marker + T + "1000" + T + "2000\nX";
+    lines[1] = Marker + T + Marker + T + T + "100" + T + Marker + T + Marker;
+    lines[2] = "B" + T + "90" + T + Marker + T + Marker + T + "1000" + T + "2100";
+    lines[3] = Marker + T + Marker + T + T + "200" + T + Marker + T + Marker;
+    lines[4] = "C" + T + "180" + T + Marker + T + Marker + T + T;
+    StringsToGrid(ws, lines);
+    // The last field keeps what follows its line feed, as every other field does.
+    EXPECT_EQ(ws.CellAt(1, EastingColumn).text, "X");
+
+    // Other roads into a cell, and a text put into the worksheet by no road of the grid.
+    Type(ws, 5, NorthingColumn, "12\n34");
+    Type(ws, 5, AngleColumn, "1\r\n180");
+    EXPECT_EQ(ws.CellAt(5, NorthingColumn).number, 34);
+    EXPECT_EQ(ws.CellAt(5, AngleColumn).number, 180);
+    ws.WriteText(7, StationColumn, "D\nE");
+
+    // Copy writes no row end inside a field, so Paste puts every cell back in its own row.
+    const std::string clip = GridToText(ws);
+    EXPECT_EQ(std::count(clip.begin(), clip.end(), '\n'), 0);
+    EXPECT_EQ(std::count(clip.begin(), clip.end(), '\r'), DataRowCount - 1);
+    sheet::Worksheet pasted = MakeEmptyGrid();
+    PasteText(pasted, clip);
+    EXPECT_EQ(pasted.CellAt(2, DistanceColumn).number, 100);
+    EXPECT_EQ(pasted.CellAt(3, StationColumn).text, "B");
+    EXPECT_EQ(pasted.CellAt(4, DistanceColumn).number, 200);
+    EXPECT_EQ(pasted.CellAt(5, StationColumn).text, "C");
+    EXPECT_EQ(pasted.CellAt(7, StationColumn).text, "D E");
+    ws.WriteText(7, StationColumn, "D E");
+    ExpectSameCells(ws, pasted);
+
+    // Nor does a line of the traverse file.
+    for (const std::string &line : GridToStrings(ws))
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
 }
 
 TEST(TravGridText, LinesBeyondTheGridAreLeftOut)

@@ -2,7 +2,8 @@
 found as one JSON object keyed by file name.
 
   .xlsx                  openpyxl: values, number formats, fonts, fills, borders, alignment,
-                         merges, column widths, row heights, hidden columns, page setup
+                         merges, column widths, row heights, hidden columns, page setup and
+                         paper, the workbook's default font
   .csv                   the csv module: rows of fields
   .wikitable_wikimedia   mwparserfromhell: rows of cells with their text, colspan and rowspan
 """
@@ -56,6 +57,7 @@ def dump_xlsx(path):
     footer = ws.oddFooter
     page = {
         "orientation": ps.orientation,
+        "paper": None if ps.paperSize is None else int(ps.paperSize),
         "fitToPage": bool(props.fitToPage) if props is not None else False,
         # Both default to 1 when the file leaves them out.
         "fitToWidth": 1 if ps.fitToWidth is None else int(ps.fitToWidth),
@@ -66,8 +68,11 @@ def dump_xlsx(path):
         "print_title_rows": ws.print_title_rows,
         "footer": {"left": footer.left.text, "center": footer.center.text, "right": footer.right.text},
     }
+    # The workbook's default font: the first of its fonts, which the "Normal" style uses.
+    default_font = wb._fonts[0] if len(wb._fonts) else None
     return {"sheet": ws.title, "cells": cells, "merges": merges, "cols": cols, "rows": rows,
-            "default_row": ws.sheet_format.defaultRowHeight, "page": page}
+            "default_row": ws.sheet_format.defaultRowHeight, "page": page,
+            "default_font": None if default_font is None else {"name": default_font.name, "size": default_font.sz}}
 
 
 def dump_csv(path):

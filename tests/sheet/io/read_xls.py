@@ -60,7 +60,7 @@ def page_records(stream, biff8):
             out[{0x26: "left", 0x27: "right", 0x28: "top", 0x29: "bottom"}[rid]] = struct.unpack("<d", body)[0]
         elif rid == 0x00A1:
             paper, scale, start, fitw, fith, flags = struct.unpack("<6H", body[:12])
-            out["setup"] = {"fitWidth": fitw, "fitHeight": fith, "portrait": bool(flags & 2),
+            out["setup"] = {"paper": paper, "fitWidth": fitw, "fitHeight": fith, "portrait": bool(flags & 2),
                             "headerMargin": struct.unpack("<d", body[16:24])[0],
                             "footerMargin": struct.unpack("<d", body[24:32])[0]}
         elif rid == 0x0081:

@@ -79,3 +79,43 @@ TEST(WriterRegistry, DefaultRegistryHoldsTheBuiltInWritersInDialogOrder)
         EXPECT_EQ(r.FindByFilter(w->FilterText()), w);
     }
 }
+
+TEST(WriterRegistry, FileNameAndFormatAlwaysAgree)
+{
+    const WriterRegistry &r = WriterRegistry::Default();
+    // Filter positions (0-based) of the dialog.
+    enum { Xlsx, Xls97, Xls5, Xls21, Ods, Csv, Wiki };
+    struct Case {
+        std::string typed;
+        int filter;
+        std::string path;
+        FileFormat format;
+    } cases[] = {
+        // No extension: the chosen filter's is added.
+        {"/data/result", Csv, "/data/result.csv", FileFormat::Csv},
+        {"/data/result", Xls5, "/data/result.xls", FileFormat::Excel5},
+        {"/data/result.", Ods, "/data/result.ods", FileFormat::Ods},
+        {"/data/v1.2/result", Wiki, "/data/v1.2/result.wikitable_wikimedia", FileFormat::WikiTable},
+        // An extension of no format counts as part of the name.
+        {"/data/result.2024", Xlsx, "/data/result.2024.xlsx", FileFormat::Xlsx},
+        // A format's extension chooses that format, in any case.
+        {"/data/r.csv", Xlsx, "/data/r.csv", FileFormat::Csv},
+        {"/data/r.XLSX", Csv, "/data/r.XLSX", FileFormat::Xlsx},
+        {"/data/r.ods", Xls97, "/data/r.ods", FileFormat::Ods},
+        {"/data/r.wikitable_wikimedia", Xlsx, "/data/r.wikitable_wikimedia", FileFormat::WikiTable},
+        // Three formats share ".xls": the chosen one when it is one of them, else the first.
+        {"/data/r.xls", Xls21, "/data/r.xls", FileFormat::Excel21},
+        {"/data/r.Xls", Xls5, "/data/r.Xls", FileFormat::Excel5},
+        {"/data/r.xls", Csv, "/data/r.xls", FileFormat::Excel97},
+    };
+    for (const Case &c : cases) {
+        std::string path = c.typed;
+        const SpreadsheetWriter *w = r.ForFileName(path, c.filter);
+        ASSERT_NE(w, nullptr) << c.typed;
+        EXPECT_EQ(w->Format(), c.format) << c.typed;
+        EXPECT_EQ(path, c.path) << c.typed;
+    }
+    std::string path = "/data/result";
+    EXPECT_EQ(r.ForFileName(path, 7), nullptr);
+    EXPECT_EQ(path, "/data/result");
+}
