@@ -10,43 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <sstream>
-#include <sys/wait.h>
 
 using namespace drawingtest;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Quote(const std::string &s)
-{
-    std::string q = "'";
-    for (char ch : s)
-        q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return q + "'";
-}
-
-// Runs a command line in folder with a private home and a time limit; its standard output and
-// error output come back in output.
-int RunIn(const fs::path &folder, const std::string &command, std::string &output, int seconds = 120)
-{
-    const fs::path home = folder / "home";
-    fs::create_directories(home);
-    const fs::path log = folder / "command.log";
-    const std::string line = "cd " + Quote(folder.string()) + " && HOME=" + Quote(home.string()) +
-                             " timeout -k 5 " + std::to_string(seconds) + " " + command + " >" +
-                             Quote(log.string()) + " 2>&1 </dev/null";
-    const int rc = std::system(line.c_str());
-    output = ReadFile(log);
-    return rc == -1 ? -1 : WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
-}
-
-bool HaveEzdxf(const fs::path &folder)
-{
-    std::string out;
-    return fs::exists("/usr/bin/python3") && RunIn(folder, "/usr/bin/python3 -c 'import ezdxf'", out, 60) == 0;
-}
 
 std::string Num(double v) { return DxfNumberText(v); }
 std::string Pt(const Point3D &p) { return Num(p.x) + " " + Num(p.y) + " " + Num(p.z); }
