@@ -29,9 +29,26 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b)
            });
 }
 
+// Digits alone, as a number of 0 or more that fits 32 bits.
+bool ParseDigits(std::string_view text, int &value)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    value = v;
+    return true;
+}
+
 // A whole text as a 32-bit integer: blanks around it, an optional sign, decimal digits.
 bool ParseInteger(std::string_view text, int &value)
 {
+    if (ParseDigits(text, value))
+        return true;
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back()))
@@ -49,6 +66,8 @@ bool ParseCode(std::string_view text, int &code)
 {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
+    if (ParseDigits(text, code))
+        return true;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), code);
     return res.ec == std::errc() && res.ptr == text.data() + text.size() && code >= 0;
 }
@@ -61,6 +80,41 @@ int SectionOrder(std::string_view name)
         if (name == order[i])
             return i;
     return -1;
+}
+
+// A plain decimal of at most 15 digits ("-12.375"): the digits as a whole number are exact in a
+// double, and so is the power of ten that scales them, so one division gives the correctly
+// rounded value, as the general conversion would. Anything else is left to that conversion.
+bool ParsePlainDecimal(std::string_view text, double &value)
+{
+    static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char *p = text.data(), *end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = -1;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    double v = static_cast<double>(digits);
+    if (decimals > 0)
+        v /= Powers[decimals];
+    value = negative ? -v : v;
+    return true;
 }
 
 std::string OpenError(const std::string &file_name, const std::string &reason)
@@ -172,13 +226,19 @@ bool DXF_Reader::read_line()
     // Most lines lie whole in the buffer and hold no carriage return but the one that ends them:
     // their value is the buffer's bytes.
     const char *begin = FBuffer.get() + FPos;
-    const std::size_t avail = FLength - FPos;
-    if (const auto *lf = static_cast<const char *>(std::memchr(begin, '\n', avail))) {
-        std::size_t n = static_cast<std::size_t>(lf - begin);
-        if (n > 0 && begin[n - 1] == '\r')
+    const char *end = FBuffer.get() + FLength;
+    const char *p = begin;
+    int returns = 0;
+    while (p < end && *p != '\n')
+        returns += *p++ == '\r';
+    if (p < end) {
+        std::size_t n = static_cast<std::size_t>(p - begin);
+        if (returns == 1 && begin[n - 1] == '\r') {
             --n;
-        if (n <= MaxTextBytes && !std::memchr(begin, '\r', n)) {
-            FPos += static_cast<std::size_t>(lf - begin) + 1;
+            returns = 0;
+        }
+        if (returns == 0 && n <= MaxTextBytes) {
+            FPos += static_cast<std::size_t>(p - begin) + 1;
             FValue = {begin, n};
             return true;
         }
@@ -216,6 +276,39 @@ int DXF_Reader::read_group()
         FValue = {FPushedValue, FPushedLength};
         return FCode = FPushedCode;
     }
+    // Most groups are a short code line of digits and a value line, both whole in the buffer and
+    // ended by LF or CR LF: read them in one pass. Anything else takes the long way, from the
+    // same place.
+    {
+        const char *p = FBuffer.get() + FPos;
+        const char *end = FBuffer.get() + FLength;
+        while (p < end && IsBlank(*p))
+            ++p;
+        int code = 0, digits = 0;
+        while (p < end && *p >= '0' && *p <= '9' && digits < 9) {
+            code = code * 10 + (*p++ - '0');
+            ++digits;
+        }
+        if (p < end && *p == '\r')
+            ++p;
+        if (digits > 0 && p < end && *p == '\n') {
+            const char *begin = ++p;
+            int returns = 0;
+            while (p < end && *p != '\n')
+                returns += *p++ == '\r';
+            std::size_t n = static_cast<std::size_t>(p - begin);
+            if (returns == 1 && n > 0 && begin[n - 1] == '\r') {
+                --n;
+                returns = 0;
+            }
+            if (p < end && returns == 0 && n <= MaxTextBytes) {
+                FPos = static_cast<std::size_t>(p - FBuffer.get()) + 1;
+                FLineNumber += 2;
+                FValue = {begin, n};
+                return FCode = code;
+            }
+        }
+    }
     do {
         if (!read_line())
             return FCode = NoGroup;
@@ -250,7 +343,7 @@ bool DXF_Reader::next_group(int &code, std::string &value)
 double DXF_Reader::value_as_real() const
 {
     double v = 0;
-    if (!TryParseDouble(FValue, v))
+    if (!ParsePlainDecimal(FValue, v) && !TryParseDouble(FValue, v))
         throw DXF_read_exception("Invalid Floating point conversion", FLineNumber);
     return v;
 }

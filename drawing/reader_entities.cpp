@@ -41,7 +41,8 @@ bool DXF_Reader::read_entity_groups(abstract_entity &r)
             return false;
         case 0:
             push_back(0, FValue);
-            r.extrusion = UnitDirection(r.extrusion);
+            if (!PointsEqual(r.extrusion, ZAxis3D))
+                r.extrusion = UnitDirection(r.extrusion);
             return true;
         case 1: r.text.assign(FValue); break;
         case 2: r.name.assign(FValue); break;
