@@ -87,6 +87,20 @@ TEST_F(Reader, LongValueKeepsItsFirst255Bytes)
     EXPECT_EQ(static_cast<const Text_ *>(r->all()[0])->text, text.substr(0, 255));
 }
 
+TEST_F(Reader, TenMegabyteLinesAreReadInPiecesAndCut)
+{
+    const std::string huge(10 << 20, 'y');
+    std::string text = FileText({}, {{0, "TEXT"}, {8, "L"}, {1, huge}, {40, "2"}, {0, "POINT"}, {8, "L"}});
+    const auto r = ReadDrawingText(Dir, text);
+    ASSERT_EQ(r->all().size(), 2u);
+    EXPECT_EQ(static_cast<const Text_ *>(r->all()[0])->text, huge.substr(0, 255));
+    // A line of that length where a group code stands is no group code.
+    text.replace(text.find("8\nL\n"), 1, huge);
+    const auto bad = ReadDrawingText(Dir, text);
+    EXPECT_EQ(bad->ui.questions, 1);
+    EXPECT_EQ(bad->all().size(), 1u);
+}
+
 TEST_F(Reader, EntitiesAloneShowThreeMissingSectionsThenScanTheExtents)
 {
     const auto r = ReadDrawingText(Dir, EntitiesOnly(Join({Line(1, 2, 3, 4), Line(-5, 6, 7, 80)})));
