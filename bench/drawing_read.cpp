@@ -72,7 +72,6 @@ void operator delete[](void *p, std::size_t) noexcept { Release(p); }
 namespace {
 
 namespace fs = std::filesystem;
-using drawingtest::PlotStation;
 
 constexpr int LineCount = 400000;
 constexpr int StationCount = 100000;
@@ -108,14 +107,7 @@ const std::string &LinesFile()
 const std::string &PlotFile()
 {
     static const BenchFile file("bench-read-plot.dxf", [] {
-        std::vector<PlotStation> s;
-        s.reserve(StationCount);
-        for (int i = 0; i < StationCount; ++i) {
-            const double t = i * 0.01;
-            s.push_back({{651234.567 + 37.125 * i + 5 * std::sin(t), 1512345.678 + 12.5 * std::cos(t) + 0.375 * i, 0},
-                         i % 10 == 0, std::fmod(i * 37.5, 180.0), "ST" + std::to_string(i)});
-        }
-        return drawingtest::PlotShapedDrawing("Plot", s);
+        return drawingtest::PlotShapedDrawing("Plot", drawingtest::LongTraverse(StationCount));
     }());
     return file.path;
 }
@@ -150,29 +142,42 @@ void ReportBytes(benchmark::State &state, const std::string &path, long long pea
 // The reader into the model
 // ---------------------------------------------------------------------------
 
-void ReadWithModel(benchmark::State &state, const std::string &path, std::size_t expectedEntities)
+// Times read(), which gives what it read, or nothing when that is not what was written; the
+// model is released with the clock stopped.
+template <class Read>
+void MeasureReads(benchmark::State &state, const std::string &path, Read read)
 {
     long long peak = 0, kept = 0;
     for (auto _ : state) {
         const long long before = HeapInUse.load();
         HeapPeak.store(before);
-        drawingtest::ScriptedReaderUi ui;
-        auto drawing = DXF_Object::create_from_dxf(path, nullptr, ui);
+        auto model = read();
         peak = HeapPeak.load() - before;
         kept = HeapInUse.load() - before;
-        std::size_t entities = 0;
-        for (const auto &layer : drawing->layers)
-            for (const auto &list : layer->entity_lists)
-                entities += list->entities.size();
-        if (entities != expectedEntities || !ui.reports().empty()) {
+        if (!model) {
             state.SkipWithError("the file did not read as written");
             break;
         }
         state.PauseTiming();
-        drawing.reset();
+        model.reset();
         state.ResumeTiming();
     }
     ReportBytes(state, path, peak, kept);
+}
+
+void ReadWithModel(benchmark::State &state, const std::string &path, std::size_t expectedEntities)
+{
+    MeasureReads(state, path, [&] {
+        drawingtest::ScriptedReaderUi ui;
+        auto drawing = DXF_Object::create_from_dxf(path, nullptr, ui);
+        std::size_t entities = 0;
+        for (const auto &layer : drawing->layers)
+            for (const auto &list : layer->entity_lists)
+                entities += list->entities.size();
+        if (entities != expectedEntities || !ui.reports().empty())
+            drawing.reset();
+        return drawing;
+    });
 }
 
 void BM_ReaderLines(benchmark::State &state) { ReadWithModel(state, LinesFile(), LineCount); }
@@ -273,23 +278,13 @@ struct DxflibModel : DL_CreationAdapter {
 
 void ReadWithDxflib(benchmark::State &state, const std::string &path, std::size_t expectedEntities)
 {
-    long long peak = 0, kept = 0;
-    for (auto _ : state) {
-        const long long before = HeapInUse.load();
-        HeapPeak.store(before);
+    MeasureReads(state, path, [&] {
         auto model = std::make_unique<DxflibModel>();
         DL_Dxf dxf;
-        if (!dxf.in(path, model.get()) || model->entities() != expectedEntities) {
-            state.SkipWithError("dxflib did not read the file");
-            break;
-        }
-        peak = HeapPeak.load() - before;
-        kept = HeapInUse.load() - before;
-        state.PauseTiming();
-        model.reset();
-        state.ResumeTiming();
-    }
-    ReportBytes(state, path, peak, kept);
+        if (!dxf.in(path, model.get()) || model->entities() != expectedEntities)
+            model.reset();
+        return model;
+    });
 }
 
 void BM_DxflibReadsLines(benchmark::State &state) { ReadWithDxflib(state, LinesFile(), LineCount); }

@@ -376,6 +376,17 @@ void DXF_Reader::rewind_to_mark()
     FPos = 0;
 }
 
+bool DXF_Reader::section_group(int &code)
+{
+    for (;;) {
+        code = read_group();
+        if (code != NoGroup)
+            return true;
+        if (at_end())
+            return false;
+    }
+}
+
 void DXF_Reader::skip(std::string_view name)
 {
     if (FSkipped)
@@ -390,25 +401,15 @@ bool DXF_Reader::move_to_section(std::string_view name)
 {
     const int wanted = SectionOrder(name);
     for (;;) {
-        int code = read_group();
-        if (code == NoGroup) {
-            // A line that is no group code is passed over, as the rest of a damaged section.
-            if (at_end())
-                return false;
-            continue;
-        }
-        if (code != 0)
-            continue;
+        if (next_record({}) == Next::out)
+            return false;
         if (FValue != "SECTION") {
             skip(FValue);
             continue;
         }
-        code = read_group();
-        if (code == NoGroup) {
-            if (at_end())
-                return false;
-            continue;
-        }
+        int code = 0;
+        if (!section_group(code))
+            return false;
         if (code != 2) {
             skip(FValue);
             continue;
@@ -442,12 +443,9 @@ bool DXF_Reader::read_point(Point3D &p)
 bool DXF_Reader::read_header()
 {
     for (;;) {
-        const int code = read_group();
-        if (code == NoGroup) {
-            if (at_end())
-                return false;
-            continue;
-        }
+        int code = 0;
+        if (!section_group(code))
+            return false;
         if (code == 0 && FValue == "ENDSEC")
             return true;
         if (code != 9)
@@ -468,22 +466,24 @@ bool DXF_Reader::read_header()
     }
 }
 
-bool DXF_Reader::read_tables()
+DXF_Reader::Next DXF_Reader::next_record(std::string_view terminator)
 {
     for (;;) {
-        int code = read_group();
-        if (code == NoGroup) {
-            if (at_end())
-                return false;
-            continue;
-        }
-        if (code != 0)
-            continue;
-        if (FValue == "ENDSEC")
-            return true;
+        int code = 0;
+        if (!section_group(code))
+            return Next::out;
+        if (code == 0)
+            return !terminator.empty() && FValue == terminator ? Next::ended : Next::record;
+    }
+}
+
+bool DXF_Reader::read_tables()
+{
+    Next next;
+    while ((next = next_record("ENDSEC")) == Next::record) {
         if (FValue != "TABLE")
             continue;
-        code = read_group();
+        const int code = read_group();
         if (code != 2) {
             if (code >= 0)
                 push_back(code, FValue);
@@ -499,6 +499,7 @@ bool DXF_Reader::read_tables()
             skip(FValue);
         }
     }
+    return next == Next::ended;
 }
 
 bool DXF_Reader::read_table_entry(std::string &name, int *colour)
@@ -506,12 +507,9 @@ bool DXF_Reader::read_table_entry(std::string &name, int *colour)
     bool named = false;
     name.clear();
     for (;;) {
-        const int code = read_group();
-        if (code == NoGroup) {
-            if (at_end())
-                return named;
-            continue;
-        }
+        int code = 0;
+        if (!section_group(code))
+            return named;
         if (code == 0) {
             push_back(0, FValue);
             return named;
@@ -528,17 +526,8 @@ bool DXF_Reader::read_table_entry(std::string &name, int *colour)
 bool DXF_Reader::read_layer_table()
 {
     std::string name;
-    for (;;) {
-        const int code = read_group();
-        if (code == NoGroup) {
-            if (at_end())
-                return false;
-            continue;
-        }
-        if (code != 0)
-            continue;
-        if (FValue == "ENDTAB")
-            return true;
+    Next next;
+    while ((next = next_record("ENDTAB")) == Next::record) {
         if (FValue != "LAYER") {
             skip(FValue);
             continue;
@@ -554,23 +543,15 @@ bool DXF_Reader::read_layer_table()
         layers.back()->colour_index = colour;
         FLayerIndex.emplace(fitted, layers.size() - 1);
     }
+    return next == Next::ended;
 }
 
 bool DXF_Reader::read_vport_table()
 {
     bool active = false;
     std::string name;
-    for (;;) {
-        const int code = read_group();
-        if (code == NoGroup) {
-            if (at_end())
-                return false;
-            continue;
-        }
-        if (code != 0)
-            continue;
-        if (FValue == "ENDTAB")
-            return true;
+    Next next;
+    while ((next = next_record("ENDTAB")) == Next::record) {
         if (active)
             continue;
         if (FValue != "VPORT") {
@@ -584,24 +565,16 @@ bool DXF_Reader::read_vport_table()
         else
             skip(name);
     }
+    return next == Next::ended;
 }
 
 bool DXF_Reader::read_blocks()
 {
-    for (;;) {
-        const int code = read_group();
-        if (code == NoGroup) {
-            if (at_end())
-                return false;
-            continue;
-        }
-        if (code != 0)
-            continue;
-        if (FValue == "ENDSEC")
-            return true;
+    Next next;
+    while ((next = next_record("ENDSEC")) == Next::record)
         if (FValue == "BLOCK" && !read_block())
             return false;
-    }
+    return next == Next::ended;
 }
 
 bool DXF_Reader::read_block()
@@ -627,14 +600,9 @@ bool DXF_Reader::read_entity_list(std::string_view terminator, Block_ *block)
 {
     std::string name;
     for (;;) {
-        const int code = read_group();
-        if (code == NoGroup) {
-            if (at_end())
-                return false;
-            continue;
-        }
-        if (code != 0)
-            continue;
+        const Next next = next_record(terminator);
+        if (next != Next::record)
+            return next == Next::ended;
         name.assign(FValue);
         std::unique_ptr<DXF_Entity> entity;
         std::size_t layer = 0;

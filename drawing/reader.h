@@ -130,7 +130,15 @@ private:
     bool read_line();
     bool read_line_slow(std::size_t taken);
     bool fill_buffer();
+    // The next group of a section, a table or an entry: a line where a code should stand that is
+    // no group code is passed over, as what is left of a damaged record; false at the end of the
+    // input.
+    bool section_group(int &code);
     void skip(std::string_view name);
+    // Passes over groups up to the next group 0: a record (its name the current value), the
+    // terminating name (read; none when empty), or the end of the input.
+    enum class Next { record, ended, out };
+    Next next_record(std::string_view terminator);
     bool read_point(Point3D &p);
     // The name group 2 and, when wanted, the colour group 62 of a table entry, wherever they
     // stand in it; the entry's groups up to the next group 0, which is pushed back.
@@ -150,6 +158,10 @@ private:
     // for a mesh whose size does not match its vertices) and the index of its layer.
     std::unique_ptr<DXF_Entity> read_insert(const std::string &name, std::size_t &layer);
     std::unique_ptr<DXF_Entity> read_polyline(const std::string &name, std::size_t &layer);
+    // Whether a record of the kind follows in an attribute or vertex sequence (its group 0 read);
+    // false at the SEQEND that ends the sequence, or at another record, which is left to be read
+    // next. The entity fails when no group can be read.
+    bool next_in_sequence(std::string_view kind, const std::string &name);
     // Passes over the rest of an attribute or vertex sequence, up to and with its SEQEND.
     void skip_sequence();
     [[noreturn]] void fail_entity(std::string_view name) const;

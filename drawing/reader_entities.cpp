@@ -171,6 +171,18 @@ void DXF_Reader::skip_sequence()
     }
 }
 
+bool DXF_Reader::next_in_sequence(std::string_view kind, const std::string &name)
+{
+    if (read_group() != 0)
+        fail_entity(name);
+    if (FValue == kind)
+        return true;
+    // Not SEQEND: the sequence ended without it, and the group starts the next record.
+    if (FValue != "SEQEND")
+        push_back(0, FValue);
+    return false;
+}
+
 std::unique_ptr<DXF_Entity> DXF_Reader::read_insert(const std::string &name, std::size_t &layer)
 {
     if (!read_record_with_layer(FRecord, layer))
@@ -178,16 +190,7 @@ std::unique_ptr<DXF_Entity> DXF_Reader::read_insert(const std::string &name, std
     const abstract_entity head = FRecord;
     std::vector<std::unique_ptr<Attrib_>> attribs;
     if (head.follows == 1) {
-        for (;;) {
-            if (read_group() != 0)
-                fail_entity(name);
-            if (FValue == "SEQEND")
-                break;
-            if (FValue != "ATTRIB") {
-                // The sequence ended without its SEQEND: the group starts the next record.
-                push_back(0, FValue);
-                break;
-            }
+        while (next_in_sequence("ATTRIB", name)) {
             std::size_t attrib_layer = 0;
             if (!read_record_with_layer(FPartRecord, attrib_layer))
                 fail_entity(name);
@@ -237,16 +240,7 @@ std::unique_ptr<DXF_Entity> DXF_Reader::read_polyline(const std::string &name, s
         skip_sequence();
         throw DXF_read_exception(text, at);
     };
-    for (;;) {
-        if (read_group() != 0)
-            fail_entity(name);
-        if (FValue == "SEQEND")
-            break;
-        if (FValue != "VERTEX") {
-            // The sequence ended without its SEQEND: the group starts the next record.
-            push_back(0, FValue);
-            break;
-        }
+    while (next_in_sequence("VERTEX", name)) {
         if (!read_entity_groups(FPartRecord))
             fail_entity(name);
         ++vertex_records;

@@ -7,6 +7,7 @@
 // The same function replays a corpus in the normal build (tests/drawing/corpus_replay.cpp).
 #include "drawing/blocks.h"
 #include "drawing/reader.h"
+#include "fuzz/scratch_files.h"
 #include "tests/drawing/scripted_reader_ui.h"
 
 #include <cstdint>
@@ -17,23 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string ScratchPath(const char *name)
-{
-    const char *dir = std::getenv("QUANDRELITE_FUZZ_TMP");
-    std::string base = dir && *dir ? dir : "/tmp";
-    return base + "/quandrelite-fuzz-dxf-" + std::to_string(::getpid()) + "-" + name;
-}
-
-void WriteInput(const std::string &path, const std::uint8_t *data, std::size_t size)
-{
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size)
-        std::abort();
-    std::fclose(f);
-}
 
 // Layer names with the entity count of each of their lists, and the blocks with the number of
 // entities each holds.
@@ -58,9 +42,9 @@ std::map<std::string, std::string> Shape(const DXF_Object &drawing)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const std::string input = ScratchPath("in.dxf");
-    static const std::string output = ScratchPath("out.dxf");
-    WriteInput(input, data, size);
+    static const std::string input = fuzzfiles::ScratchPath("quandrelite-fuzz-dxf-", "in.dxf");
+    static const std::string output = fuzzfiles::ScratchPath("quandrelite-fuzz-dxf-", "out.dxf");
+    fuzzfiles::WriteInput(input, data, size);
 
     drawingtest::ScriptedReaderUi ui;
     ui.answers = {true, true, true};

@@ -14,13 +14,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string folder = argv[1];
-    std::vector<std::pair<std::string, std::unique_ptr<DXF_Object>>> drawings;
-    drawings.emplace_back("every-class", drawingtest::EveryClassDrawing());
-    drawings.emplace_back("empty", std::make_unique<DXF_Object>(""));
-    drawings.emplace_back("template", BuildStationTemplate());
-    drawings.emplace_back("layers", drawingtest::LayersDrawing());
-    drawings.emplace_back("blocks", drawingtest::BlocksDrawing());
-    drawings.emplace_back("fractions", drawingtest::FractionsDrawing());
+    auto drawings = drawingtest::WriterTestDrawings();
     drawings.emplace_back("plot", drawingtest::PlotShapedDrawing("plot", {{{1000, 2000, 0}, true, 45, "A"},
                                                                           {{1010.5, 2003.25, 0}, false, 120, "B"},
                                                                           {{1000, 2000, 0}, true, 90, "A"}}));

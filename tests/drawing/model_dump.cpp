@@ -10,9 +10,9 @@ namespace drawingtest {
 
 namespace {
 
-std::string Num(double v) { return DxfNumberText(v); }
-std::string Pt(const Point3D &p) { return Num(p.x) + " " + Num(p.y) + " " + Num(p.z); }
-std::string Ext(const DXF_Entity &e) { return " ext " + Pt(e.ocs ? e.extrusion : ZAxis3D); }
+std::string Num(double v) { return DumpNumber(v); }
+std::string Pt(const Point3D &p) { return DumpPoint(p); }
+std::string Ext(const DXF_Entity &e) { return DumpExtrusion(e); }
 
 void Indent(std::string &lines)
 {
@@ -21,6 +21,22 @@ void Indent(std::string &lines)
 }
 
 } // namespace
+
+std::string DumpNumber(double v) { return DxfNumberText(v); }
+std::string DumpPoint(const Point3D &p) { return Num(p.x) + " " + Num(p.y) + " " + Num(p.z); }
+std::string DumpExtrusion(const DXF_Entity &e) { return " ext " + Pt(e.ocs ? e.extrusion : ZAxis3D); }
+
+std::string CurveText(const DXF_Entity &e)
+{
+    if (auto *a = dynamic_cast<const Arc_ *>(&e))
+        return Pt(a->position) + " " + Num(a->radius) + " " + Num(a->start_angle * RadToDeg) + " " +
+               Num(a->end_angle * RadToDeg) + Ext(e);
+    if (auto *c = dynamic_cast<const Circle_ *>(&e))
+        return Pt(c->position) + " " + Num(c->radius) + Ext(e);
+    if (auto *l = dynamic_cast<const Line_ *>(&e))
+        return Pt(l->position) + " " + Pt(l->end_point);
+    return {};
+}
 
 std::string DumpEntity(const DXF_Entity &e, double f)
 {
@@ -41,13 +57,8 @@ std::string DumpEntity(const DXF_Entity &e, double f)
             s += "\n  " + DumpEntity(*a, f);
         return s;
     }
-    if (auto *a = dynamic_cast<const Arc_ *>(&e))
-        return head + Pt(a->position) + " " + Num(a->radius) + " " + Num(a->start_angle * RadToDeg) + " " +
-               Num(a->end_angle * RadToDeg) + Ext(e);
-    if (auto *c = dynamic_cast<const Circle_ *>(&e))
-        return head + Pt(c->position) + " " + Num(c->radius) + Ext(e);
-    if (auto *l = dynamic_cast<const Line_ *>(&e))
-        return head + Pt(l->position) + " " + Pt(l->end_point);
+    if (std::string curve = CurveText(e); !curve.empty())
+        return head + curve;
     if (auto *p = dynamic_cast<const Point_ *>(&e))
         return head + Pt(p->position) + Ext(e);
     if (auto *face = dynamic_cast<const Face3D_ *>(&e)) {

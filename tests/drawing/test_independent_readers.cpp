@@ -5,6 +5,7 @@
 #include "drawing/stationtemplate.h"
 #include "drawing/writer.h"
 #include "tests/drawing/drawing_helpers.h"
+#include "tests/drawing/model_dump.h"
 #include "tests/drawing/sample_drawings.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Num(double v) { return DxfNumberText(v); }
-std::string Pt(const Point3D &p) { return Num(p.x) + " " + Num(p.y) + " " + Num(p.z); }
-std::string Ext(const DXF_Entity &e) { return " ext " + Pt(e.ocs ? e.extrusion : ZAxis3D); }
+std::string Num(double v) { return DumpNumber(v); }
+std::string Pt(const Point3D &p) { return DumpPoint(p); }
+std::string Ext(const DXF_Entity &e) { return DumpExtrusion(e); }
 
 // One entity as dxf_dump.py prints what ezdxf read of it.
 std::string EntityLine(const DXF_Entity &e, const std::string &layer)
@@ -41,13 +42,8 @@ std::string EntityLine(const DXF_Entity &e, const std::string &layer)
             s += "\n  " + EntityLine(*a, layer);
         return s;
     }
-    if (auto *a = dynamic_cast<const Arc_ *>(&e))
-        return head + Pt(a->position) + " " + Num(a->radius) + " " + Num(a->start_angle * RadToDeg) + " " +
-               Num(a->end_angle * RadToDeg) + Ext(e);
-    if (auto *c = dynamic_cast<const Circle_ *>(&e))
-        return head + Pt(c->position) + " " + Num(c->radius) + Ext(e);
-    if (auto *l = dynamic_cast<const Line_ *>(&e))
-        return head + Pt(l->position) + " " + Pt(l->end_point);
+    if (std::string curve = CurveText(e); !curve.empty())
+        return head + curve;
     if (auto *p = dynamic_cast<const Point_ *>(&e))
         return head + Pt(p->position);
     if (auto *s = dynamic_cast<const Solid_ *>(&e)) {
@@ -135,13 +131,7 @@ TEST_F(IndependentReaders, EzdxfAuditsAndReadsBackWhatWasWritten)
 {
     if (!HaveEzdxf(Dir))
         GTEST_SKIP() << "/usr/bin/python3 with ezdxf (python3-ezdxf) is not installed";
-    std::vector<std::pair<std::string, std::unique_ptr<DXF_Object>>> drawings;
-    drawings.emplace_back("every", EveryClassDrawing());
-    drawings.emplace_back("empty", std::make_unique<DXF_Object>(""));
-    drawings.emplace_back("template", BuildStationTemplate());
-    drawings.emplace_back("layers", LayersDrawing());
-    drawings.emplace_back("blocks", BlocksDrawing());
-    drawings.emplace_back("fractions", FractionsDrawing());
+    auto drawings = WriterTestDrawings();
     const Mapping map{2, -1900, 4200};
     std::string files, expected;
     for (auto &[name, drawing] : drawings) {

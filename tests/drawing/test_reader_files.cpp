@@ -28,8 +28,9 @@ void ExpectInsertsResolved(const DXF_Object &drawing, const std::string &what)
     auto check = [&](const DXF_Entity &e) {
         if (auto *insert = dynamic_cast<const Insert_ *>(&e)) {
             EXPECT_EQ(insert->block == nullptr, insert->block_name.empty()) << what << ": " << insert->block_name;
-            if (insert->block)
+            if (insert->block) {
                 EXPECT_EQ(insert->block->name, insert->block_name) << what;
+            }
         }
     };
     for (const auto &layer : drawing.layers)
@@ -44,13 +45,7 @@ void ExpectInsertsResolved(const DXF_Object &drawing, const std::string &what)
 
 TEST_F(ReaderFiles, WhatTheWriterSavesReadsBackAsTheSameDrawing)
 {
-    std::vector<std::pair<std::string, std::unique_ptr<DXF_Object>>> drawings;
-    drawings.emplace_back("every", EveryClassDrawing());
-    drawings.emplace_back("empty", std::make_unique<DXF_Object>(""));
-    drawings.emplace_back("template", BuildStationTemplate());
-    drawings.emplace_back("layers", LayersDrawing());
-    drawings.emplace_back("blocks", BlocksDrawing());
-    drawings.emplace_back("fractions", FractionsDrawing());
+    auto drawings = WriterTestDrawings();
     drawings.emplace_back("plot", PlotShapedDrawing("plot", {{{651234.567, 1512345.678, 0}, true, 45, "ST1"},
                                                              {{651271.692, 1512358.053, 0}, false, 130.5, "ST2"},
                                                              {{651234.567, 1512345.678, 0}, true, 90, "ST1"}}));
