@@ -4,6 +4,7 @@
 #include "drawing/polylines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -27,6 +28,34 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+// The first LF in [p, end), or null; cr becomes the first carriage return met on the way (or
+// one after the LF), when there is one. Eight bytes at a time: a byte equal to c makes the
+// word's bytes x c zero, and the lowest zero byte of a word is found exactly.
+const char *FindLineEnd(const char *p, const char *end, const char *&cr)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL, Highs = 0x8080808080808080ULL;
+    auto zero_bytes = [](std::uint64_t v) { return (v - Ones) & ~v & Highs; };
+    while (std::endian::native == std::endian::little && end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t lf = zero_bytes(word ^ (Ones * '\n'));
+        if (!cr) {
+            if (const std::uint64_t r = zero_bytes(word ^ (Ones * '\r')))
+                cr = p + std::countr_zero(r) / 8;
+        }
+        if (lf)
+            return p + std::countr_zero(lf) / 8;
+        p += 8;
+    }
+    for (; p < end; ++p) {
+        if (*p == '\n')
+            return p;
+        if (*p == '\r' && !cr)
+            cr = p;
+    }
+    return nullptr;
 }
 
 // Digits alone, as a number of 0 or more that fits 32 bits.
@@ -92,29 +121,35 @@ bool ParsePlainDecimal(std::string_view text, double &value)
     const bool negative = p < end && *p == '-';
     if (negative)
         ++p;
+    if (end - p > 16)
+        return false;
     std::uint64_t digits = 0;
-    int count = 0, decimals = -1;
-    for (; p < end; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            if (++count > 15)
-                return false;
-            digits = digits * 10 + static_cast<unsigned>(c - '0');
-            if (decimals >= 0)
-                ++decimals;
-        } else if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            return false;
-        }
+    const char *start = p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10)
+        digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    long whole = p - start, decimals = 0;
+    if (p < end && *p == '.') {
+        const char *fraction = ++p;
+        while (p < end && static_cast<unsigned>(*p - '0') < 10)
+            digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+        decimals = p - fraction;
     }
-    if (count == 0)
+    if (p != end || whole + decimals == 0 || whole + decimals > 15)
         return false;
     double v = static_cast<double>(digits);
     if (decimals > 0)
         v /= Powers[decimals];
     value = negative ? -v : v;
     return true;
+}
+
+// Of length 1; a direction of no length stays as it is (the entity then takes the z axis).
+Point3D UnitDirection(const Point3D &p)
+{
+    const double m = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    if (!(m > 0) || !std::isfinite(m))
+        return p;
+    return NormalisePoint({p.x / m, p.y / m, p.z / m});
 }
 
 std::string OpenError(const std::string &file_name, const std::string &reason)
@@ -292,20 +327,24 @@ int DXF_Reader::read_group()
         if (p < end && *p == '\r')
             ++p;
         if (digits > 0 && p < end && *p == '\n') {
-            const char *begin = ++p;
-            int returns = 0;
-            while (p < end && *p != '\n')
-                returns += *p++ == '\r';
-            std::size_t n = static_cast<std::size_t>(p - begin);
-            if (returns == 1 && n > 0 && begin[n - 1] == '\r') {
-                --n;
-                returns = 0;
-            }
-            if (p < end && returns == 0 && n <= MaxTextBytes) {
-                FPos = static_cast<std::size_t>(p - FBuffer.get()) + 1;
-                FLineNumber += 2;
-                FValue = {begin, n};
-                return FCode = code;
+            const char *begin = p + 1;
+            const char *cr = nullptr;
+            const char *lf = FindLineEnd(begin, end, cr);
+            if (lf) {
+                std::size_t n = static_cast<std::size_t>(lf - begin);
+                // A carriage return in the line other than one right before its LF takes the long way.
+                if (cr && cr < lf) {
+                    if (cr != lf - 1)
+                        n = MaxTextBytes + 1;
+                    else
+                        --n;
+                }
+                if (n <= MaxTextBytes) {
+                    FPos = static_cast<std::size_t>(lf - FBuffer.get()) + 1;
+                    FLineNumber += 2;
+                    FValue = {begin, n};
+                    return FCode = code;
+                }
             }
         }
     }
@@ -391,6 +430,47 @@ void DXF_Reader::skip(std::string_view name)
 {
     if (FSkipped)
         FSkipped->emplace_back(name);
+}
+
+// One record's groups; here, beside the group reading it calls for every group.
+bool DXF_Reader::read_entity_groups(abstract_entity &r)
+{
+    r.reset();
+    for (;;) {
+        const int code = read_group();
+        switch (code) {
+        case NoGroup:
+            return false;
+        case 0:
+            push_back(0, FValue);
+            if (!PointsEqual(r.extrusion, ZAxis3D))
+                r.extrusion = UnitDirection(r.extrusion);
+            return true;
+        case 1: r.text.assign(FValue); break;
+        case 2: r.name.assign(FValue); break;
+        case 3: r.prompt.assign(FValue); break;
+        case 8: r.layer.assign(FValue); break;
+        case 10: case 11: case 12: case 13: r.point[code - 10].x = value_as_real(); break;
+        case 20: case 21: case 22: case 23: r.point[code - 20].y = value_as_real(); break;
+        case 30: case 31: case 32: case 33: r.point[code - 30].z = value_as_real(); break;
+        case 38: r.elevation = value_as_real(); break;
+        case 39: r.thickness = value_as_real(); break;
+        case 40: r.size = value_as_real(); break;
+        case 41: r.scale.x = value_as_real(); break;
+        case 42: r.scale.y = value_as_real(); break;
+        case 43: r.scale.z = value_as_real(); break;
+        case 50: r.angle = value_as_real(); break;
+        case 51: r.end_angle = value_as_real(); break;
+        case 62: r.colour = value_as_integer(); break;
+        case 66: r.follows = value_as_integer(); break;
+        case 70: r.flags = value_as_integer(); break;
+        case 71: case 72: case 73: case 74: r.count[code - 71] = value_as_integer(); break;
+        case 210: r.extrusion.x = value_as_real(); break;
+        case 220: r.extrusion.y = value_as_real(); break;
+        case 230: r.extrusion.z = value_as_real(); break;
+        default: break;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -156,12 +156,12 @@ private:
     std::unique_ptr<Attrib_> make_attrib(const abstract_entity &record) const;
     // The record whose group 0 was just read and the records that follow it; the entity (none
     // for a mesh whose size does not match its vertices) and the index of its layer.
-    std::unique_ptr<DXF_Entity> read_insert(const std::string &name, std::size_t &layer);
-    std::unique_ptr<DXF_Entity> read_polyline(const std::string &name, std::size_t &layer);
+    std::unique_ptr<DXF_Entity> read_insert(std::string_view name, std::size_t &layer);
+    std::unique_ptr<DXF_Entity> read_polyline(std::string_view name, std::size_t &layer);
     // Whether a record of the kind follows in an attribute or vertex sequence (its group 0 read);
     // false at the SEQEND that ends the sequence, or at another record, which is left to be read
     // next. The entity fails when no group can be read.
-    bool next_in_sequence(std::string_view kind, const std::string &name);
+    bool next_in_sequence(std::string_view kind, std::string_view name);
     // Passes over the rest of an attribute or vertex sequence, up to and with its SEQEND.
     void skip_sequence();
     [[noreturn]] void fail_entity(std::string_view name) const;

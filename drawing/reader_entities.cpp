@@ -6,19 +6,9 @@
 #include "drawing/blocks.h"
 #include "drawing/polylines.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
-
-// Of length 1; a direction of no length stays as it is (the entity then takes the z axis).
-Point3D UnitDirection(const Point3D &p)
-{
-    const double m = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
-    if (!(m > 0) || !std::isfinite(m))
-        return p;
-    return NormalisePoint({p.x / m, p.y / m, p.z / m});
-}
 
 const std::string UndefinedBlockText =
     "Cannot reference an undefined BLOCK\r\n\r\n(File may not have been saved with BLOCKs)\r\n";
@@ -30,46 +20,6 @@ std::span<const Point3D> Corners(const abstract_entity &r)
 }
 
 } // namespace
-
-bool DXF_Reader::read_entity_groups(abstract_entity &r)
-{
-    r.reset();
-    for (;;) {
-        const int code = read_group();
-        switch (code) {
-        case NoGroup:
-            return false;
-        case 0:
-            push_back(0, FValue);
-            if (!PointsEqual(r.extrusion, ZAxis3D))
-                r.extrusion = UnitDirection(r.extrusion);
-            return true;
-        case 1: r.text.assign(FValue); break;
-        case 2: r.name.assign(FValue); break;
-        case 3: r.prompt.assign(FValue); break;
-        case 8: r.layer.assign(FValue); break;
-        case 10: case 11: case 12: case 13: r.point[code - 10].x = value_as_real(); break;
-        case 20: case 21: case 22: case 23: r.point[code - 20].y = value_as_real(); break;
-        case 30: case 31: case 32: case 33: r.point[code - 30].z = value_as_real(); break;
-        case 38: r.elevation = value_as_real(); break;
-        case 39: r.thickness = value_as_real(); break;
-        case 40: r.size = value_as_real(); break;
-        case 41: r.scale.x = value_as_real(); break;
-        case 42: r.scale.y = value_as_real(); break;
-        case 43: r.scale.z = value_as_real(); break;
-        case 50: r.angle = value_as_real(); break;
-        case 51: r.end_angle = value_as_real(); break;
-        case 62: r.colour = value_as_integer(); break;
-        case 66: r.follows = value_as_integer(); break;
-        case 70: r.flags = value_as_integer(); break;
-        case 71: case 72: case 73: case 74: r.count[code - 71] = value_as_integer(); break;
-        case 210: r.extrusion.x = value_as_real(); break;
-        case 220: r.extrusion.y = value_as_real(); break;
-        case 230: r.extrusion.z = value_as_real(); break;
-        default: break;
-        }
-    }
-}
 
 std::size_t DXF_Reader::layer_index(std::string_view name)
 {
@@ -110,7 +60,7 @@ DXF_Reader::Entity_read DXF_Reader::read_entity(std::string_view name, std::stri
 {
     if (name == terminator)
         return Entity_read::terminated;
-    const std::string kind(name);
+    const std::string_view kind = name;
     auto record = [&] {
         if (!read_record_with_layer(FRecord, layer))
             fail_entity(kind);
@@ -171,7 +121,7 @@ void DXF_Reader::skip_sequence()
     }
 }
 
-bool DXF_Reader::next_in_sequence(std::string_view kind, const std::string &name)
+bool DXF_Reader::next_in_sequence(std::string_view kind, std::string_view name)
 {
     if (read_group() != 0)
         fail_entity(name);
@@ -183,7 +133,7 @@ bool DXF_Reader::next_in_sequence(std::string_view kind, const std::string &name
     return false;
 }
 
-std::unique_ptr<DXF_Entity> DXF_Reader::read_insert(const std::string &name, std::size_t &layer)
+std::unique_ptr<DXF_Entity> DXF_Reader::read_insert(std::string_view name, std::size_t &layer)
 {
     if (!read_record_with_layer(FRecord, layer))
         fail_entity(name);
@@ -224,7 +174,7 @@ std::unique_ptr<DXF_Entity> DXF_Reader::read_insert(const std::string &name, std
     return insert;
 }
 
-std::unique_ptr<DXF_Entity> DXF_Reader::read_polyline(const std::string &name, std::size_t &layer)
+std::unique_ptr<DXF_Entity> DXF_Reader::read_polyline(std::string_view name, std::size_t &layer)
 {
     if (!read_record_with_layer(FRecord, layer))
         fail_entity(name);
