@@ -161,9 +161,11 @@ TEST_F(Reader, BadNumbersAreConversionErrors)
         ASSERT_EQ(r->ui.questions, 1) << value;
         EXPECT_NE(r->ui.reports()[0].find("Invalid Floating point conversion"), std::string::npos) << value;
     }
-    const auto r = ReadDrawingText(Dir, FileText({}, {{0, "POINT"}, {8, "L"}, {62, "1.0"}}));
-    ASSERT_EQ(r->ui.questions, 1);
-    EXPECT_NE(r->ui.reports()[0].find("Invalid Integer conversion"), std::string::npos);
+    for (const char *value : {"1.0", "+-3", "- 3", "3 4", "99999999999", ""}) {
+        const auto r = ReadDrawingText(Dir, FileText({}, {{0, "POINT"}, {8, "L"}, {62, value}}));
+        ASSERT_EQ(r->ui.questions, 1) << value;
+        EXPECT_NE(r->ui.reports()[0].find("Invalid Integer conversion"), std::string::npos) << value;
+    }
     // Blanks around numbers, exponents and a leading plus are numbers.
     const auto fine = ReadDrawingText(Dir, FileText({}, {{0, "POINT"}, {8, "L"}, {10, " 1e+2 "}, {62, "  +3"}}));
     ASSERT_EQ(fine->all().size(), 1u);
