@@ -96,7 +96,7 @@ public:
     // input state unchanged.
     double value_as_real() const;
     int value_as_integer() const;
-    // Remembers the place of the next group; goes back to it.
+    // Remembers the place of the next group (a group pushed back is forgotten); goes back to it.
     void mark_position();
     void rewind_to_mark();
 

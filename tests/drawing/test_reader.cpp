@@ -524,6 +524,27 @@ TEST_F(Reader, FileThatCannotBeOpenedGivesTheEmptyDrawingNamedByItsPath)
     }
 }
 
+TEST_F(Reader, SearchesGoBackFarBehindWhatIsBuffered)
+{
+    // A section of another program, larger than the reader's buffer, before the entities: each
+    // search for a missing section passes over it and goes back to the start of the file.
+    std::vector<Group> groups = {{0, "SECTION"}, {2, "THUMBNAILIMAGE"}};
+    for (int i = 0; i < 20000; ++i)
+        groups.push_back({310, "0123456789ABCDEF"});
+    groups.insert(groups.end(), {{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {8, "L"}, {10, "5"},
+                                 {0, "ENDSEC"}, {0, "EOF"}});
+    const std::string text = GroupText(groups);
+    ASSERT_GT(text.size(), 4u << 16);
+    const auto r = ReadDrawingText(Dir, text);
+    ASSERT_EQ(r->all().size(), 1u);
+    EXPECT_EQ(static_cast<const Point_ *>(r->all()[0])->position.x, 5);
+    EXPECT_EQ(std::count(r->skipped.begin(), r->skipped.end(), "THUMBNAILIMAGE"), 4);
+    // Every buffer read moves the bar on, so reading the file again runs past its maximum (the
+    // program's bar stays at its end).
+    EXPECT_EQ(r->ui.progressMaximum, static_cast<long long>(text.size() / 4096));
+    EXPECT_GE(r->ui.progressPosition, 4 * r->ui.progressMaximum);
+}
+
 TEST_F(Reader, ProgressBarCountsBlocksOf4096Bytes)
 {
     std::vector<Group> many;
