@@ -137,7 +137,8 @@ std::unique_ptr<DXF_Entity> DXF_Reader::read_insert(std::string_view name, std::
 {
     if (!read_record_with_layer(FRecord, layer))
         fail_entity(name);
-    const abstract_entity head = FRecord;
+    // The records that follow are read into FPartRecord: the head stays as it was read.
+    const abstract_entity &head = FRecord;
     std::vector<std::unique_ptr<Attrib_>> attribs;
     if (head.follows == 1) {
         while (next_in_sequence("ATTRIB", name)) {
@@ -178,7 +179,8 @@ std::unique_ptr<DXF_Entity> DXF_Reader::read_polyline(std::string_view name, std
 {
     if (!read_record_with_layer(FRecord, layer))
         fail_entity(name);
-    const abstract_entity head = FRecord;
+    // The records that follow are read into FPartRecord: the head stays as it was read.
+    const abstract_entity &head = FRecord;
     const bool mesh = (head.flags & 16) != 0;
     const bool polyface = !mesh && (head.flags & 64) != 0;
     std::vector<Point3D> points;
