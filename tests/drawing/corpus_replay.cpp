@@ -1,7 +1,9 @@
 // Runs the drawing-file fuzz target over the files of the folders (or files) given, in the normal
-// build: every file must pass the target's checks. Prints "N passed, 0 failed" at the end.
+// build: every file must pass the target's checks. Prints "N passed, 0 failed" at the end. The
+// target's scratch files go to a folder of the run's own, removed at the end.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +29,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no files to replay\n");
         return 1;
     }
+    std::string folder = (fs::temp_directory_path() / "quandrelite-replay-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    ::setenv("QUANDRELITE_FUZZ_TMP", folder.c_str(), 1);
     for (const fs::path &file : files) {
         std::ifstream in(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -34,6 +42,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", file.filename().c_str());
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
     }
+    fs::remove_all(folder);
     std::printf("%zu passed, 0 failed\n", files.size());
     return 0;
 }
