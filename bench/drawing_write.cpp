@@ -25,19 +25,9 @@ constexpr int StationCount = 100000;
 
 using drawingtest::PlotStation;
 
-// Stations of a long traverse with survey-sized coordinates.
 const std::vector<PlotStation> &Stations()
 {
-    static const std::vector<PlotStation> stations = [] {
-        std::vector<PlotStation> s;
-        s.reserve(StationCount);
-        for (int i = 0; i < StationCount; ++i) {
-            const double t = i * 0.01;
-            s.push_back({{651234.567 + 37.125 * i + 5 * std::sin(t), 1512345.678 + 12.5 * std::cos(t) + 0.375 * i, 0},
-                         i % 10 == 0, std::fmod(i * 37.5, 180.0), "ST" + std::to_string(i)});
-        }
-        return s;
-    }();
+    static const std::vector<PlotStation> stations = drawingtest::LongTraverse(StationCount);
     return stations;
 }
 

@@ -232,12 +232,15 @@ void Insert_::set_extrusion(const Point3D &direction)
 {
     const Point3D n = usable_extrusion(direction);
     extrusion = n;
-    Point3D ax, ay;
-    ocs_axes(n, ax, ay);
-    Matrix4 m = MultiplyMatrices(IdentityMatrix, RotationZMatrix(std::cos(-rotation), std::sin(-rotation)));
+    Matrix4 m = RotationZMatrix(std::cos(-rotation), std::sin(-rotation));
     m = MultiplyMatrices(m, ScaleMatrix(scale));
     m = MultiplyMatrices(m, TranslationMatrix(position));
-    m = MultiplyMatrices(m, AxesMatrix(ax, ay, n));
+    // The axes of the z axis itself are the world's: no turn to apply.
+    if (!PointsEqual(n, ZAxis3D)) {
+        Point3D ax, ay;
+        ocs_axes(n, ax, ay);
+        m = MultiplyMatrices(m, AxesMatrix(ax, ay, n));
+    }
     ocs = std::make_unique<Matrix4>(m);
 }
 

@@ -45,6 +45,11 @@ DXF_Layer::DXF_Layer(std::string_view name) : name(FitText(name)) {}
 
 Entity_List &DXF_Layer::find_or_create_list(std::string_view list_name)
 {
+    // No two lists have names that differ in letter case alone, so a list of exactly this name
+    // is the one; most look-ups find it so.
+    for (std::size_t i = 0; i < list_names.size(); ++i)
+        if (list_names[i] == list_name)
+            return *entity_lists[i];
     for (std::size_t i = 0; i < list_names.size(); ++i)
         if (SameTextIgnoringCase(list_names[i], list_name))
             return *entity_lists[i];

@@ -15,7 +15,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A drawing file could not be opened, created, read or written; the message names the file and
+// the reason.
+class DXF_io_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class DXF_Layer;
+class DXF_reader_ui;
 
 class Entity_List {
 public:
@@ -69,6 +77,13 @@ public:
 
     // "Untitled" for an empty name.
     explicit DXF_Object(std::string_view name);
+
+    // The drawing read from the file: named after the file without its folder, with the
+    // extents and layers read. When the file cannot be opened, ui shows why and the drawing is
+    // empty, named by the whole path. skipped (when not null) receives the names of what the
+    // reader passed over; what it reports, it reports through ui.
+    static std::unique_ptr<DXF_Object> create_from_dxf(const std::string &file_name, std::vector<std::string> *skipped,
+                                                       DXF_reader_ui &ui);
 
     // Writes the whole drawing to the file, through a temporary file that replaces it only when
     // everything was written; DXF_io_error says why a save failed.

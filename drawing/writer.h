@@ -12,12 +12,6 @@
 
 class TAtomicFile;
 
-// A drawing file could not be created or written; the message names the file and the reason.
-class DXF_io_error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class DXF_Writer {
 public:
     // Passed to every entity writer; attribute records need it.

@@ -3,6 +3,7 @@
 // Each input is written to a file and opened as a traverse file. A refused file must come with
 // a reason; an accepted one must survive a save and a second read unchanged (records and lines).
 #include "engine/blockfile.h"
+#include "fuzz/scratch_files.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,32 +11,11 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
-
-std::string ScratchPath(const char *name)
-{
-    const char *dir = std::getenv("QUANDRELITE_FUZZ_TMP");
-    std::string base = dir && *dir ? dir : "/tmp";
-    return base + "/quandrelite-fuzz-" + std::to_string(::getpid()) + "-" + name;
-}
-
-void WriteInput(const std::string &path, const std::uint8_t *data, std::size_t size)
-{
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size)
-        std::abort();
-    std::fclose(f);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const std::string input = ScratchPath("in.trv");
-    static const std::string output = ScratchPath("out.trv");
-    WriteInput(input, data, size);
+    static const std::string input = fuzzfiles::ScratchPath("quandrelite-fuzz-", "in.trv");
+    static const std::string output = fuzzfiles::ScratchPath("quandrelite-fuzz-", "out.trv");
+    fuzzfiles::WriteInput(input, data, size);
 
     TBlockFileReadWrite reader(input);
     if (!reader.LoadFile()) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
 
 namespace drawingtest {
 
@@ -76,6 +78,33 @@ screen_to_world_func Mapping::screen_to_world() const
         wx = (sx - m.originX) / m.scale;
         wy = (m.originY - sy) / m.scale;
     };
+}
+
+std::string Quote(const std::string &s)
+{
+    std::string q = "'";
+    for (char ch : s)
+        q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+}
+
+int RunIn(const std::filesystem::path &folder, const std::string &command, std::string &output, int seconds)
+{
+    const std::filesystem::path home = folder / "home";
+    std::filesystem::create_directories(home);
+    const std::filesystem::path log = folder / "command.log";
+    const std::string line = "cd " + Quote(folder.string()) + " && HOME=" + Quote(home.string()) +
+                             " timeout -k 5 " + std::to_string(seconds) + " " + command + " >" +
+                             Quote(log.string()) + " 2>&1 </dev/null";
+    const int rc = std::system(line.c_str());
+    output = ReadFile(log);
+    return rc == -1 ? -1 : WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+}
+
+bool HaveEzdxf(const std::filesystem::path &folder)
+{
+    std::string out;
+    return std::filesystem::exists("/usr/bin/python3") && RunIn(folder, "/usr/bin/python3 -c 'import ezdxf'", out, 60) == 0;
 }
 
 std::vector<Group> SplitGroups(const std::string &text)

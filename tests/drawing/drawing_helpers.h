@@ -65,6 +65,14 @@ std::vector<Group> RecordOf(DXF_Entity &entity, const std::string &layer = "L", 
 // Groups written as "code value" lines joined by "|", for compact expectations.
 std::string Joined(const std::vector<Group> &groups);
 
+// A text in single quotes for the shell.
+std::string Quote(const std::string &s);
+// Runs a command line in folder with a private home and a time limit; its standard output and
+// error output come back in output. The exit status, or 128 + the signal that ended it.
+int RunIn(const std::filesystem::path &folder, const std::string &command, std::string &output, int seconds = 120);
+// Whether /usr/bin/python3 can import ezdxf.
+bool HaveEzdxf(const std::filesystem::path &folder);
+
 using filetest::TempDirTest;
 inline std::string ReadFile(const std::filesystem::path &p) { return filetest::ReadAll(p); }
 

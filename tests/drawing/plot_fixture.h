@@ -8,6 +8,7 @@
 #include "drawing/blocks.h"
 #include "drawing/stationtemplate.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,19 @@ struct PlotStation {
     double labelRotation = 90;
     std::string name;
 };
+
+// Stations of a long traverse with survey-sized coordinates, every tenth a control station.
+inline std::vector<PlotStation> LongTraverse(int count)
+{
+    std::vector<PlotStation> s;
+    s.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const double t = i * 0.01;
+        s.push_back({{651234.567 + 37.125 * i + 5 * std::sin(t), 1512345.678 + 12.5 * std::cos(t) + 0.375 * i, 0},
+                     i % 10 == 0, std::fmod(i * 37.5, 180.0), "ST" + std::to_string(i)});
+    }
+    return s;
+}
 
 inline std::unique_ptr<DXF_Object> PlotShapedDrawing(std::string_view name, const std::vector<PlotStation> &stations)
 {

@@ -2,6 +2,7 @@
 
 #include "drawing/blocks.h"
 #include "drawing/polylines.h"
+#include "drawing/stationtemplate.h"
 #include "tests/drawing/plot_fixture.h"
 
 namespace drawingtest {
@@ -91,6 +92,18 @@ std::unique_ptr<DXF_Object> EveryClassDrawing()
     const Polyface_mesh_::Face faces[] = {{0, 1, 2, 3}, {0, 1, 4, -1}, {1, 2, 4, -1}};
     shapes.file_entity(std::make_unique<Polyface_mesh_>(cube, faces, 6));
     return drawing;
+}
+
+std::vector<std::pair<std::string, std::unique_ptr<DXF_Object>>> WriterTestDrawings()
+{
+    std::vector<std::pair<std::string, std::unique_ptr<DXF_Object>>> drawings;
+    drawings.emplace_back("every", EveryClassDrawing());
+    drawings.emplace_back("empty", std::make_unique<DXF_Object>(""));
+    drawings.emplace_back("template", BuildStationTemplate());
+    drawings.emplace_back("layers", LayersDrawing());
+    drawings.emplace_back("blocks", BlocksDrawing());
+    drawings.emplace_back("fractions", FractionsDrawing());
+    return drawings;
 }
 
 } // namespace drawingtest

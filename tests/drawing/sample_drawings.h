@@ -4,6 +4,9 @@
 #include "drawing/layers.h"
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace drawingtest {
 
@@ -17,5 +20,9 @@ std::unique_ptr<DXF_Object> FractionsDrawing();
 // Every entity class: the plot's layers, blocks and station inserts, a block with an arc, a
 // point and an attribute definition, and a layer of shapes.
 std::unique_ptr<DXF_Object> EveryClassDrawing();
+
+// The drawings the writer tests save, by short name: "every", "empty" (no layers), "template"
+// (the station template), "layers", "blocks" and "fractions".
+std::vector<std::pair<std::string, std::unique_ptr<DXF_Object>>> WriterTestDrawings();
 
 } // namespace drawingtest

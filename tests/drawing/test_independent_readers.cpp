@@ -5,52 +5,22 @@
 #include "drawing/stationtemplate.h"
 #include "drawing/writer.h"
 #include "tests/drawing/drawing_helpers.h"
+#include "tests/drawing/model_dump.h"
 #include "tests/drawing/sample_drawings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <sstream>
-#include <sys/wait.h>
 
 using namespace drawingtest;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quote(const std::string &s)
-{
-    std::string q = "'";
-    for (char ch : s)
-        q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return q + "'";
-}
-
-// Runs a command line in folder with a private home and a time limit; its standard output and
-// error output come back in output.
-int RunIn(const fs::path &folder, const std::string &command, std::string &output, int seconds = 120)
-{
-    const fs::path home = folder / "home";
-    fs::create_directories(home);
-    const fs::path log = folder / "command.log";
-    const std::string line = "cd " + Quote(folder.string()) + " && HOME=" + Quote(home.string()) +
-                             " timeout -k 5 " + std::to_string(seconds) + " " + command + " >" +
-                             Quote(log.string()) + " 2>&1 </dev/null";
-    const int rc = std::system(line.c_str());
-    output = ReadFile(log);
-    return rc == -1 ? -1 : WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
-}
-
-bool HaveEzdxf(const fs::path &folder)
-{
-    std::string out;
-    return fs::exists("/usr/bin/python3") && RunIn(folder, "/usr/bin/python3 -c 'import ezdxf'", out, 60) == 0;
-}
-
-std::string Num(double v) { return DxfNumberText(v); }
-std::string Pt(const Point3D &p) { return Num(p.x) + " " + Num(p.y) + " " + Num(p.z); }
-std::string Ext(const DXF_Entity &e) { return " ext " + Pt(e.ocs ? e.extrusion : ZAxis3D); }
+std::string Num(double v) { return DumpNumber(v); }
+std::string Pt(const Point3D &p) { return DumpPoint(p); }
+std::string Ext(const DXF_Entity &e) { return DumpExtrusion(e); }
 
 // One entity as dxf_dump.py prints what ezdxf read of it.
 std::string EntityLine(const DXF_Entity &e, const std::string &layer)
@@ -72,13 +42,8 @@ std::string EntityLine(const DXF_Entity &e, const std::string &layer)
             s += "\n  " + EntityLine(*a, layer);
         return s;
     }
-    if (auto *a = dynamic_cast<const Arc_ *>(&e))
-        return head + Pt(a->position) + " " + Num(a->radius) + " " + Num(a->start_angle * RadToDeg) + " " +
-               Num(a->end_angle * RadToDeg) + Ext(e);
-    if (auto *c = dynamic_cast<const Circle_ *>(&e))
-        return head + Pt(c->position) + " " + Num(c->radius) + Ext(e);
-    if (auto *l = dynamic_cast<const Line_ *>(&e))
-        return head + Pt(l->position) + " " + Pt(l->end_point);
+    if (std::string curve = CurveText(e); !curve.empty())
+        return head + curve;
     if (auto *p = dynamic_cast<const Point_ *>(&e))
         return head + Pt(p->position);
     if (auto *s = dynamic_cast<const Solid_ *>(&e)) {
@@ -166,13 +131,7 @@ TEST_F(IndependentReaders, EzdxfAuditsAndReadsBackWhatWasWritten)
 {
     if (!HaveEzdxf(Dir))
         GTEST_SKIP() << "/usr/bin/python3 with ezdxf (python3-ezdxf) is not installed";
-    std::vector<std::pair<std::string, std::unique_ptr<DXF_Object>>> drawings;
-    drawings.emplace_back("every", EveryClassDrawing());
-    drawings.emplace_back("empty", std::make_unique<DXF_Object>(""));
-    drawings.emplace_back("template", BuildStationTemplate());
-    drawings.emplace_back("layers", LayersDrawing());
-    drawings.emplace_back("blocks", BlocksDrawing());
-    drawings.emplace_back("fractions", FractionsDrawing());
+    auto drawings = WriterTestDrawings();
     const Mapping map{2, -1900, 4200};
     std::string files, expected;
     for (auto &[name, drawing] : drawings) {
