@@ -16,3 +16,7 @@ QPixmap DrawDesignPicture(int size, double designSide, const std::function<void(
 
 // A pen with round joins and round caps.
 QPen RoundPen(const QColor &colour, double width);
+
+// The picture of the commands that close a window: a door left open with an arrow going out,
+// on a design grid 32 units across.
+void DrawExitDoor(QPainter &p);
