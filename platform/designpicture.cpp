@@ -14,6 +14,17 @@ QPixmap DrawDesignPicture(int size, double designSide, const std::function<void(
     return pixmap;
 }
 
+int ImageListSizeForScale(double scale, double largest)
+{
+    if (scale <= 1.5)
+        return 32;
+    if (scale <= 2.0)
+        return 48;
+    if (scale <= largest)
+        return 64;
+    return 32;
+}
+
 QPen RoundPen(const QColor &colour, double width)
 {
     QPen pen(colour, width);

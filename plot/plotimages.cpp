@@ -69,13 +69,4 @@ QPixmap DrawPlotImage(int index, int size)
     });
 }
 
-int PlotImageSizeForScale(double scale)
-{
-    if (scale <= 1.5)
-        return 32;
-    if (scale <= 2.0)
-        return 48;
-    if (scale <= 2.5)
-        return 64;
-    return 32;
-}
+int PlotImageSizeForScale(double scale) { return ImageListSizeForScale(scale, 2.5); }

@@ -7,6 +7,7 @@
 #include "drawing/blocks.h"
 #include "drawing/stationtemplate.h"
 #include "engine/datamanager.h"
+#include "platform/screenscale.h"
 #include "plot/Zoomer.h"
 #include "plot/stationlabel.h"
 #include "tests/common/file_helpers.h"
@@ -179,16 +180,7 @@ protected:
         answer.fileName = QString::fromStdString(file.string());
         prompts.fileAnswers << answer;
         window->tbtSaveDXF->click();
-        return Messages();
-    }
-
-    QStringList Messages() const
-    {
-        QStringList texts;
-        for (const auto &q : prompts.asked)
-            if (q.kind == ScriptedPrompter::Kind::Message)
-                texts << q.text;
-        return texts;
+        return prompts.MessagesAsked();
     }
 
     ScriptedPrompter prompts;
@@ -212,7 +204,7 @@ TEST_F(PlotWindow, LegsAreRedBetweenControlsOrWithAControlAzimuthElseBlueAndSkip
     const auto list = MakeList(SevenStations());
     Show(*list);
     ASSERT_NE(window->Drawing(), nullptr);
-    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+    EXPECT_TRUE(prompts.MessagesAsked().isEmpty()) << prompts.MessagesAsked().join('|').toStdString();
 
     // The plot's two layers, then the template's.
     std::vector<std::pair<std::string, int>> layers;
@@ -334,7 +326,7 @@ TEST_F(PlotWindow, WithoutTheTemplateItSaysWhereItLookedAndCloses)
     window->SetCalcList(list.get());
     window->show();
     const QString path = QString::fromStdString(TemplateFile().string());
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("Cannot find based file \"Drawing_bm_tbm.dxf\" for traverse plot\nin ") +
+    EXPECT_EQ(prompts.MessagesAsked(), QStringList{QStringLiteral("Cannot find based file \"Drawing_bm_tbm.dxf\" for traverse plot\nin ") +
                                       path});
     // It closes once it is up.
     EXPECT_TRUE(window->isVisible());
@@ -364,7 +356,7 @@ TEST_F(PlotWindow, AMissingBlockLeavesItsStationsPointAndLabelAndIsToldOnce)
         WriteTemplateWithout(c.missing);
         prompts.asked.clear();
         Show(*list);
-        EXPECT_EQ(Messages(), QStringList{QStringLiteral("The template drawing ") + TfrmPlotTraverse::TemplatePath() +
+        EXPECT_EQ(prompts.MessagesAsked(), QStringList{QStringLiteral("The template drawing ") + TfrmPlotTraverse::TemplatePath() +
                                           QString::fromUtf8(c.message)});
         DXF_Layer *marks = Layer(*window->Drawing(), "Traverse_BM");
         EXPECT_EQ(int(Entities<Insert_>(marks).size()), c.inserts);
@@ -395,6 +387,19 @@ TEST_F(PlotWindow, CaptionNamesTheFileAndIsCutAt255Bytes)
     window->FileName = QString(200, QChar(0x00E9));
     Show(*list);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Traverse Plot - ") + QString(119, QChar(0x00E9)));
+}
+
+TEST_F(PlotWindow, ScaledAt144Dpi)
+{
+    if (ScreenScaleFactor() != 1.5)
+        GTEST_SKIP() << "needs a 144-dpi screen (the offscreen-144dpi run)";
+    EXPECT_EQ(window->size(), QSize(1152, 573));
+    // The 32-pixel pictures up to one and a half times the design resolution, on buttons scaled
+    // from 44 pixels.
+    EXPECT_EQ(window->ToolImageSize, 32);
+    EXPECT_EQ(window->tbtSaveDXF->size(), QSize(66, 66));
+    EXPECT_EQ(window->tbtExit->iconSize(), QSize(32, 32));
+    EXPECT_EQ(window->StatusBar1->minimumHeight(), 45);
 }
 
 TEST_F(PlotWindow, HintsFollowThePointer)
@@ -440,6 +445,27 @@ TEST_F(PlotWindow, TheClipboardGetsTheViewFramedInBlackOnWhite)
     EXPECT_EQ(picture.copy(1, 1, size.width() - 2, size.height() - 2), shown.copy(1, 1, size.width() - 2, size.height() - 2));
 }
 
+TEST_F(PlotWindow, ADrawingThatFailsToDrawIsToldInAMessageBox)
+{
+    ASSERT_TRUE(InstallStationTemplate());
+    const auto list = MakeList(SevenStations());
+    Show(*list);
+    // An insert of a block the drawing does not hold.
+    window->Drawing()->put_entity(std::make_unique<Insert_>(ZAxis3D, Point3D{1000, 1000, 0}, Point3D{1, 1, 1}, 0, 6,
+                                                            std::vector<std::unique_ptr<Attrib_>>{}, "NOWHERE"),
+                                  "Traverse_BM");
+    const QStringList expected{QStringLiteral("The plot could not be drawn: Block reference NOWHERE not found")};
+    prompts.asked.clear();
+    window->CadWin->PaintBox->grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.MessagesAsked(), expected);
+    prompts.asked.clear();
+    QGuiApplication::clipboard()->clear();
+    window->tbtCopyToClipboard->click();
+    EXPECT_EQ(prompts.MessagesAsked(), expected);
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+}
+
 TEST_F(PlotWindow, TwoShowsSaveTheSameFile)
 {
     ASSERT_TRUE(InstallStationTemplate());
@@ -468,7 +494,7 @@ TEST_F(PlotWindow, ACancelledSaveWritesNothingAndAFailedOneKeepsTheOldFile)
     Show(*list);
     // Cancelled.
     window->tbtSaveDXF->click();
-    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_TRUE(prompts.MessagesAsked().isEmpty());
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1) << "only the template's folder";
 
     // A file that may not be replaced: the reason is shown and the file is as it was.

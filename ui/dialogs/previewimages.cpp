@@ -110,13 +110,4 @@ QPixmap DrawPreviewImage(int index, int size)
     });
 }
 
-int PreviewImageSizeForScale(double scale)
-{
-    if (scale <= 1.5)
-        return 32;
-    if (scale <= 2.0)
-        return 48;
-    if (scale <= 3.0)
-        return 64;
-    return 32;
-}
+int PreviewImageSizeForScale(double scale) { return ImageListSizeForScale(scale, 3.0); }
