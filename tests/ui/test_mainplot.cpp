@@ -55,6 +55,17 @@ protected:
         return shown;
     }
 
+    // FiveStations typed, saved as "five.trv" (whose path comes back) and computed.
+    std::string TypeSaveAndComputeFiveStations()
+    {
+        TypeCells(FiveStations);
+        const std::string traverse = dir.File("five.trv");
+        prompts.fileAnswers << Chosen(traverse);
+        w->mnuFiveSaveAs->trigger();
+        Compute();
+        return traverse;
+    }
+
     // The number of pixels of the paint box that are not white.
     static long Drawn(const QImage &image)
     {
@@ -111,11 +122,7 @@ TEST_F(MainPlotTest, PlotsTheComputedTraverseCopiesItAndSavesADrawingOthersRead)
 {
     ASSERT_TRUE(frmPlotTraverse) << "the plot window is made at start-up";
     EXPECT_EQ(frmPlotTraverse->parentWidget(), w.data());
-    TypeCells(FiveStations);
-    const std::string traverse = dir.File("five.trv");
-    prompts.fileAnswers << Chosen(traverse);
-    w->mnuFiveSaveAs->trigger();
-    Compute();
+    const std::string traverse = TypeSaveAndComputeFiveStations();
 
     const std::string saved = dir.File("five.dxf");
     QString caption;
@@ -197,11 +204,7 @@ TEST_F(MainPlotTest, PlotsTheComputedTraverseCopiesItAndSavesADrawingOthersRead)
 
 TEST_F(MainPlotTest, OpenClearsTheCanvasAndTheNextPlotDrawsAgain)
 {
-    TypeCells(FiveStations);
-    const std::string traverse = dir.File("five.trv");
-    prompts.fileAnswers << Chosen(traverse);
-    w->mnuFiveSaveAs->trigger();
-    Compute();
+    const std::string traverse = TypeSaveAndComputeFiveStations();
     long drawn = 0;
     ASSERT_TRUE(Plot([&](TfrmPlotTraverse &plot) { drawn = Drawn(plot.CadWin->PaintBox->grab().toImage()); }));
     EXPECT_GT(drawn, 500);
