@@ -110,8 +110,11 @@ void Text_::draw_text(Drawing_canvas &canvas, const world_to_screen_func &map, c
     const ScreenPoint p0 = map(Origin3D, nullptr, scale);
     const ScreenPoint q = map({0, height, 0}, nullptr, scale);
     const int h = TruncScreen(static_cast<double>(std::int64_t{p0.y} - q.y));
-    if (h <= 2)
+    if (h <= 2) {
+        // Too small to draw: where it was drawn at another scale says nothing at this one.
+        drawn = false;
         return;
+    }
     if (canvas.font_height() != h)
         canvas.set_font_height(h);
     if (canvas.font_colour() != colour)

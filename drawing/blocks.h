@@ -70,7 +70,8 @@ public:
     int h_justify = 0;
     // 0 top, 1 bottom, 2 middle.
     int v_justify = 0;
-    // Whether text_origin and anchor_pixel come from a draw.
+    // Whether text_origin and anchor_pixel come from the last draw (false when that draw found
+    // the text too small to draw).
     bool drawn = false;
 
     // The alignment point is the insertion point when it is the origin.
@@ -109,7 +110,7 @@ public:
 
 protected:
     // Where the label was last drawn: the world point of the anchor pixel (z = 0); the alignment
-    // point when it was never drawn or there is no mapping.
+    // point when the last draw did not draw it or there is no mapping.
     Point3D written_position(const screen_to_world_func &screen_to_world) const override;
 };
 

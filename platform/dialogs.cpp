@@ -171,6 +171,15 @@ ScriptedPrompter::~ScriptedPrompter()
         SetPrompter(FPrevious);
 }
 
+QStringList ScriptedPrompter::MessagesAsked() const
+{
+    QStringList texts;
+    for (const Question &q : asked)
+        if (q.kind == Kind::Message)
+            texts << q.text;
+    return texts;
+}
+
 QMessageBox::StandardButton ScriptedPrompter::Message(QWidget *, QMessageBox::Icon icon, const QString &title,
                                                       const QString &text, QMessageBox::StandardButtons buttons,
                                                       QMessageBox::StandardButton)

@@ -89,6 +89,8 @@ public:
     QList<QMessageBox::StandardButton> messageAnswers;
     QList<FileDialogAnswer> fileAnswers;
     QList<Question> asked;
+    // The texts of the message boxes asked, in order.
+    QStringList MessagesAsked() const;
 
     QMessageBox::StandardButton Message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                         const QString &text, QMessageBox::StandardButtons buttons,

@@ -248,6 +248,8 @@ void Zoom_panel::SetDrawing(DXF_Object *drawing, const QString &fontFamily)
 {
     FDrawing = drawing;
     FDrawingFont = fontFamily;
+    // A drawing handed over is shown at the next paint, even when the canvas was cleared.
+    FCleared = false;
     PaintBox->update();
 }
 

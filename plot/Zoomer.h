@@ -76,7 +76,7 @@ public:
     world_to_screen_func WorldToScreenMapping() const;
     screen_to_world_func ScreenToWorldMapping() const;
 
-    // The paint box shows white until it is painted again.
+    // The paint box shows white until it is painted again or given a drawing.
     void ClearCanvas();
     // Divides the scale by the factor about the middle of the view (a factor above 1 zooms out);
     // the scale stays within the zoom limits. Repaints.

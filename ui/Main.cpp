@@ -711,16 +711,15 @@ void TfrmMain::GridChanged()
 
 // --- commands ---
 
-void TfrmMain::NotBuiltYet(const QString &command)
-{
-    ShowMessage(this, QStringLiteral("\"%1\" is not available in this build yet.").arg(command));
-}
-
 void TfrmMain::tbtViewPlotClick()
 {
-    if (!FDocument.ResultAvailable())
+    if (!FDocument.ResultAvailable() || !frmPlotTraverse)
         return;
-    NotBuiltYet(QStringLiteral("Traverse plot"));
+    frmPlotTraverse->FileName = FDocument.FileName();
+    frmPlotTraverse->SetCalcList(FDocument.CalcList());
+    frmPlotTraverse->exec();
+    // The list belongs to the computation, which the next command may replace.
+    frmPlotTraverse->SetCalcList(nullptr);
 }
 
 // The only road to the print-preview window: no control of the window reaches it.

@@ -276,8 +276,6 @@ private:
     void BuildPages();
     // The tool button that shows a command's action with a tool-bar picture.
     QToolButton *AddToolButton(const char *name, QAction *command, int image);
-    // Commands that are not in this build yet say so.
-    void NotBuiltYet(const QString &command);
     // The first time the window has a frame: moves and shrinks it, should the frame reach
     // beyond the screen's available area.
     void FitFrameOnScreen();

@@ -13,6 +13,7 @@
 #include "engine/blockfile.h"
 #include "engine/computation.h"
 #include "output/excel/excelautomation.h"
+#include "plot/Zoomer.h"
 #include "ui/printoutspreadsheet.h"
 #include "sheet/io/registry.h"
 #include "ui/TravGrid.h"
@@ -184,6 +185,8 @@ bool TfrmMain::OpenFile(const QString &path)
     else
         SetPanelText(2, SavedByText + FormatVersionText(TDocument::FormatVersion) +
                             QStringLiteral(" File is already in the latest format."));
+    if (frmPlotTraverse)
+        frmPlotTraverse->CadWin->ClearCanvas();
     SetResultButtonsEnabled(false);
     if (leftOut > 0)
         ShowMessageBox(this, QMessageBox::Warning, FromUtf8(travgrid::LinesLeftOutMessage(leftOut)), QMessageBox::Ok,

@@ -1,6 +1,7 @@
 #include "ui/programbody.h"
 
 #include "platform/theme.h"
+#include "plot/busybox.h"
 #include "ui/Main.h"
 #include "ui/appsettings.h"
 
@@ -10,6 +11,7 @@
 QPointer<TfrmAboutBox> frmAboutBox;
 QPrinter *SystemPrinter = nullptr;
 QPointer<TPrintPreviewForm> PrintPreviewForm;
+QPointer<TfrmPlotTraverse> frmPlotTraverse;
 
 // Outside any namespace, as the resource initialiser needs.
 static void RegisterProgramImages()
@@ -21,6 +23,8 @@ void InitializeUnits()
 {
     CreateAppConfig();
     RegisterProgramImages();
+    // As an installer would; should it fail, the plot window says the template is missing.
+    InstallStationTemplate();
 }
 
 void FinalizeUnits()
@@ -40,8 +44,9 @@ void PrepareApplication(bool dark)
 
 void CreateForms()
 {
-    // In this order: the main window (the application's main window), the about box, then the
-    // print-preview window and the plot window.
+    // The busy box before any window, then in this order: the main window (the application's
+    // main window), the about box, the print-preview window and the plot window.
+    CreateThinkingBox();
     if (!frmMain) {
         frmMain = new TfrmMain;
         frmMain->setAttribute(Qt::WA_DeleteOnClose);
@@ -53,16 +58,20 @@ void CreateForms()
             SystemPrinter = new QPrinter(QPrinter::HighResolution);
         PrintPreviewForm = new TPrintPreviewForm(*SystemPrinter, frmMain);
     }
+    if (!frmPlotTraverse)
+        frmPlotTraverse = new TfrmPlotTraverse(frmMain);
 }
 
 void FreeForms()
 {
+    delete frmPlotTraverse;
     delete frmAboutBox;
     delete PrintPreviewForm;
     delete frmMain;
     // The printer last: the preview window works on it to the end.
     delete SystemPrinter;
     SystemPrinter = nullptr;
+    ReleaseThinkingBox();
 }
 
 int RunProgramBody()

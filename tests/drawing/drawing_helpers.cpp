@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace drawingtest {
@@ -105,6 +106,73 @@ bool HaveEzdxf(const std::filesystem::path &folder)
 {
     std::string out;
     return std::filesystem::exists("/usr/bin/python3") && RunIn(folder, "/usr/bin/python3 -c 'import ezdxf'", out, 60) == 0;
+}
+
+std::string DxfDumpScript() { return QUANDRELITE_DXF_DUMP_SCRIPT; }
+
+bool HaveLibreCad() { return std::filesystem::exists("/usr/bin/librecad") && std::filesystem::exists("/usr/bin/pdftoppm"); }
+
+bool RenderWithLibreCad(const std::filesystem::path &folder, const std::vector<std::string> &names, int dpi, bool grey,
+                        std::string &error)
+{
+    std::string files, out;
+    for (const std::string &name : names)
+        files += " " + Quote(name + ".dxf");
+    // LibreCAD is slow to start: one call for all the files.
+    if (RunIn(folder, "env QT_QPA_PLATFORM=offscreen /usr/bin/librecad dxf2pdf -a" + files, out) != 0) {
+        error = "dxf2pdf failed: " + out;
+        return false;
+    }
+    for (const std::string &name : names) {
+        // dxf2pdf ends well even when it wrote nothing.
+        const std::filesystem::path pdf = folder / (name + ".pdf");
+        if (!std::filesystem::exists(pdf)) {
+            error = name + ".pdf was not written: " + out;
+            return false;
+        }
+        if (RunIn(folder, "/usr/bin/pdftoppm -r " + std::to_string(dpi) + (grey ? " -gray " : " ") +
+                              Quote(pdf.string()) + " " + Quote(name),
+                  out) != 0) {
+            error = "pdftoppm failed on " + name + ".pdf: " + out;
+            return false;
+        }
+    }
+    return true;
+}
+
+Picture ReadNetpbm(const std::string &bytes)
+{
+    std::istringstream in(bytes);
+    std::string magic;
+    int w = 0, h = 0, maxval = 0;
+    in >> magic >> w >> h >> maxval;
+    in.get();
+    const int channels = magic == "P6" ? 3 : magic == "P5" ? 1 : 0;
+    if (channels == 0 || w <= 0 || h <= 0 || maxval <= 0 || maxval > 255 ||
+        bytes.size() < std::size_t(in.tellg()) + std::size_t(w) * h * channels)
+        return {};
+    Picture picture{w, h, {}};
+    picture.pixels.reserve(std::size_t(w) * h);
+    for (long i = 0; i < long(w) * h; ++i) {
+        std::uint32_t rgb = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int v = c < channels ? in.get() : int(rgb & 0xFF);
+            rgb = (rgb << 8) | std::uint32_t(v * 255 / maxval);
+        }
+        picture.pixels.push_back(rgb);
+    }
+    return picture;
+}
+
+long DarkPixels(const Picture &picture)
+{
+    if (picture.pixels.empty())
+        return -1;
+    long dark = 0;
+    for (std::uint32_t rgb : picture.pixels)
+        if (((rgb >> 16) & 0xFF) < 225 || ((rgb >> 8) & 0xFF) < 225 || (rgb & 0xFF) < 225)
+            ++dark;
+    return dark;
 }
 
 std::vector<Group> SplitGroups(const std::string &text)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -65,6 +66,9 @@ std::vector<Group> RecordOf(DXF_Entity &entity, const std::string &layer = "L", 
 // Groups written as "code value" lines joined by "|", for compact expectations.
 std::string Joined(const std::vector<Group> &groups);
 
+// dxf_dump.py, which prints what ezdxf reads of drawing files.
+std::string DxfDumpScript();
+
 // A text in single quotes for the shell.
 std::string Quote(const std::string &s);
 // Runs a command line in folder with a private home and a time limit; its standard output and
@@ -72,6 +76,25 @@ std::string Quote(const std::string &s);
 int RunIn(const std::filesystem::path &folder, const std::string &command, std::string &output, int seconds = 120);
 // Whether /usr/bin/python3 can import ezdxf.
 bool HaveEzdxf(const std::filesystem::path &folder);
+
+// Whether LibreCAD and poppler's pdftoppm are installed.
+bool HaveLibreCad();
+// Renders drawing files of folder (names without ".dxf") with LibreCAD's dxf2pdf into PDFs in one
+// call, then their first pages with pdftoppm into "<name>-1.ppm" (colour) or "<name>-1.pgm"
+// (grey) at dpi. False, with what went wrong in error, when a step failed.
+bool RenderWithLibreCad(const std::filesystem::path &folder, const std::vector<std::string> &names, int dpi, bool grey,
+                        std::string &error);
+
+// A picture read from a binary PGM (P5) or PPM (P6) file, its pixels as 0xRRGGBB; empty when the
+// bytes hold no such picture.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+Picture ReadNetpbm(const std::string &bytes);
+// The pixels darker than white (any channel more than 30 below it); -1 for an empty picture.
+long DarkPixels(const Picture &picture);
 
 using filetest::TempDirTest;
 inline std::string ReadFile(const std::filesystem::path &p) { return filetest::ReadAll(p); }

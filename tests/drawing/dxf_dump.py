@@ -2,7 +2,9 @@
 """Reads drawing files with ezdxf and prints, for each, the audit's counts and what the file
 holds (layers, blocks, entities, attributes), one line an item, numbers with three decimals.
 
-usage: dxf_dump.py FILE...
+usage: dxf_dump.py [--extents] FILE...
+
+With --extents the header's $EXTMIN and $EXTMAX follow the version line.
 """
 import sys
 
@@ -63,11 +65,13 @@ def entity_line(e):
     return " ".join(head + body)
 
 
-def dump(path):
+def dump(path, extents):
     doc = ezdxf.readfile(path, encoding="utf-8")
     auditor = doc.audit()
     print("file", path)
     print("version", doc.dxfversion)
+    if extents:
+        print("extents", pt(doc.header["$EXTMIN"]), pt(doc.header["$EXTMAX"]))
     print("audit", len(auditor.errors), len(auditor.fixes))
     for f in auditor.errors + auditor.fixes:
         print("  ", f.code, f.message)
@@ -88,5 +92,8 @@ def dump(path):
         print(entity_line(e))
 
 
-for p in sys.argv[1:]:
-    dump(p)
+args = sys.argv[1:]
+with_extents = "--extents" in args
+for p in args:
+    if p != "--extents":
+        dump(p, with_extents)

@@ -267,12 +267,15 @@ TEST(Texts, AttributePositionComesFromItsLastDraw)
               "0 ATTRIB|8 L|62 5|10 17.000|20 8.900|30 0.000|40 1.250|1 P1|50 0|2 BM|70 0");
     // No mapping: the alignment point again.
     EXPECT_EQ(Joined(RecordOf(*label)), "0 ATTRIB|8 L|62 5|10 10.000|20 10.000|30 0.000|40 1.250|1 P1|50 0|2 BM|70 0");
-    // Drawn too small later: the anchor of the last real draw stays.
+    // Drawn too small later: the anchor of the last real draw stays, but it is not where the
+    // label is at this scale, so the alignment point is written.
     Mapping far{0.5, 0, 0};
     canvas.calls.clear();
     label->draw(canvas, far.world_to_screen(), nullptr);
     EXPECT_TRUE(canvas.calls.empty());
     EXPECT_EQ(label->anchor_pixel.x, 170);
+    EXPECT_EQ(Joined(RecordOf(*label, "L", far.screen_to_world())),
+              "0 ATTRIB|8 L|62 5|10 10.000|20 10.000|30 0.000|40 1.250|1 P1|50 0|2 BM|70 0");
 }
 
 TEST(Texts, InvisibleAttributesAndDefinitions)

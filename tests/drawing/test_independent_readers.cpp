@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 using namespace drawingtest;
 namespace fs = std::filesystem;
@@ -143,31 +142,13 @@ TEST_F(IndependentReaders, EzdxfAuditsAndReadsBackWhatWasWritten)
         expected += ExpectedDump(*drawing, file);
     }
     std::string out;
-    const std::string script = std::string(QUANDRELITE_TEST_SCRIPTS_DIR) + "/dxf_dump.py";
-    ASSERT_EQ(RunIn(Dir, "/usr/bin/python3 " + Quote(script) + files, out), 0) << out;
+    ASSERT_EQ(RunIn(Dir, "/usr/bin/python3 " + Quote(DxfDumpScript()) + files, out), 0) << out;
     EXPECT_EQ(out, expected);
-}
-
-// Counts the pixels darker than white in a grey PGM (P5) picture.
-long DarkPixels(const std::string &pgm)
-{
-    std::istringstream in(pgm);
-    std::string magic;
-    int w = 0, h = 0, maxval = 0;
-    in >> magic >> w >> h >> maxval;
-    in.get();
-    if (magic != "P5" || w <= 0 || h <= 0)
-        return -1;
-    long dark = 0;
-    for (long i = 0; i < long(w) * h; ++i)
-        if (in.get() < maxval - 30)
-            ++dark;
-    return dark;
 }
 
 TEST_F(IndependentReaders, LibreCadRendersTheDrawing)
 {
-    if (!fs::exists("/usr/bin/librecad") || !fs::exists("/usr/bin/pdftoppm"))
+    if (!HaveLibreCad())
         GTEST_SKIP() << "librecad or pdftoppm (poppler-utils) is not installed";
     const Mapping map{2, -1900, 4200};
     auto drawing = EveryClassDrawing();
@@ -177,16 +158,11 @@ TEST_F(IndependentReaders, LibreCadRendersTheDrawing)
     DXF_Object nothing("");
     nothing.save_dxf((Dir / "empty.dxf").string());
 
-    std::string out;
-    ASSERT_EQ(RunIn(Dir, "env QT_QPA_PLATFORM=offscreen /usr/bin/librecad dxf2pdf -a every.dxf empty.dxf", out), 0) << out;
-    for (const char *name : {"every", "empty"}) {
-        const fs::path pdf = Dir / (std::string(name) + ".pdf");
-        ASSERT_TRUE(fs::exists(pdf)) << name << ": " << out;
-        ASSERT_EQ(RunIn(Dir, "/usr/bin/pdftoppm -r 30 -gray " + Quote(pdf.string()) + " " + name, out), 0) << out;
-    }
+    std::string error;
+    ASSERT_TRUE(RenderWithLibreCad(Dir, {"every", "empty"}, 30, true, error)) << error;
     // dxf2pdf writes a page even for an empty drawing: the drawn one must show something.
-    const long drawn = DarkPixels(ReadFile(Dir / "every-1.pgm"));
-    const long blank = DarkPixels(ReadFile(Dir / "empty-1.pgm"));
+    const long drawn = DarkPixels(ReadNetpbm(ReadFile(Dir / "every-1.pgm")));
+    const long blank = DarkPixels(ReadNetpbm(ReadFile(Dir / "empty-1.pgm")));
     EXPECT_EQ(blank, 0);
     EXPECT_GT(drawn, 200);
 }

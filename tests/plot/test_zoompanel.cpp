@@ -693,6 +693,10 @@ TEST_F(ZoomPanel, PaintsTheDrawingThenTheOwnersPaint)
     EXPECT_EQ(image.pixel(5, 5), White);
     EXPECT_FALSE(ownerPainted);
     EXPECT_TRUE(RedNear(Grab(), quarter));
+    // A drawing handed over after clearing is drawn at the next paint.
+    panel->ClearCanvas();
+    panel->SetDrawing(drawing.get(), QStringLiteral("FF_ROMAN"));
+    EXPECT_TRUE(RedNear(Grab(), quarter));
     panel->SetDrawing(nullptr, QString());
     panel->OnPaint = nullptr;
     image = Grab();

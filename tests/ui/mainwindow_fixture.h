@@ -145,15 +145,6 @@ protected:
         return texts;
     }
 
-    QStringList MessagesAsked() const
-    {
-        QStringList texts;
-        for (const auto &q : prompts.asked)
-            if (q.kind == ScriptedPrompter::Kind::Message)
-                texts << q.text;
-        return texts;
-    }
-
     ScriptedPrompter prompts;
     sheettest::TempDir dir;
     QPointer<TfrmMain> w;

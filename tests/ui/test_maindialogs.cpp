@@ -480,7 +480,7 @@ TEST_F(MainDialogsTest, RecentFilesSurviveARestartAndOpenFromBothMenus)
     prompts.asked.clear();
     prompts.messageAnswers << QMessageBox::Cancel;
     Pick(w->PopupMenu1, paths[0]);
-    ASSERT_EQ(MessagesAsked().size(), 1);
+    ASSERT_EQ(prompts.MessagesAsked().size(), 1);
     EXPECT_EQ(w->Document().FileName(), paths[2]) << "Cancel keeps the document";
     EXPECT_EQ(Cell(5, StationColumn), "M2");
     prompts.messageAnswers << QMessageBox::No;

@@ -121,7 +121,7 @@ TEST_F(MainExcelTest, SentAfterTheQuestionWithTheProgressBarShownThenHidden)
     // OK: the bar moves while the rows are written, the file goes to the opener, the bar goes.
     EXPECT_FALSE(w->StatusProgress->isVisible());
     Send(QMessageBox::Ok);
-    EXPECT_EQ(MessagesAsked(), QStringList{Question}) << "no message after a good export";
+    EXPECT_EQ(prompts.MessagesAsked(), QStringList{Question}) << "no message after a good export";
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(barShownWhenOpened);
     EXPECT_TRUE(barShownDuringProgress);

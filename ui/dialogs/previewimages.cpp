@@ -92,20 +92,6 @@ void DrawRefresh(QPainter &p)
     p.drawPolygon(QPolygonF({QPointF(13, 1.5), QPointF(20, 6.5), QPointF(13, 11)}));
 }
 
-void DrawExit(QPainter &p)
-{
-    // A door left open with an arrow going out.
-    p.setPen(Outline(Ink));
-    p.setBrush(QColor(170, 120, 70));
-    p.drawRect(QRectF(5, 3, 14, 26));
-    p.setBrush(QColor(120, 80, 40));
-    p.drawPolygon(QPolygonF({QPointF(5, 3), QPointF(13, 6), QPointF(13, 30), QPointF(5, 29)}));
-    p.setPen(Outline(QColor(200, 40, 40), 2.6));
-    p.drawLine(QPointF(17, 16), QPointF(29, 16));
-    p.drawLine(QPointF(29, 16), QPointF(25, 12));
-    p.drawLine(QPointF(29, 16), QPointF(25, 20));
-}
-
 } // namespace
 
 QPixmap DrawPreviewImage(int index, int size)
@@ -118,19 +104,10 @@ QPixmap DrawPreviewImage(int index, int size)
         case piPrevPage: Arrow(p, true); break;
         case piNextPage: Arrow(p, false); break;
         case piRefresh: DrawRefresh(p); break;
-        case piExit: DrawExit(p); break;
+        case piExit: DrawExitDoor(p); break;
         default: break;
         }
     });
 }
 
-int PreviewImageSizeForScale(double scale)
-{
-    if (scale <= 1.5)
-        return 32;
-    if (scale <= 2.0)
-        return 48;
-    if (scale <= 3.0)
-        return 64;
-    return 32;
-}
+int PreviewImageSizeForScale(double scale) { return ImageListSizeForScale(scale, 3.0); }
