@@ -8,6 +8,7 @@
 #include "ui/dialogs/xmlpropstorage.h"
 
 #include "dialog_helpers.h"
+#include "tests/common/child_process.h"
 
 #include "platform/appdata.h"
 #include "platform/dialogs.h"
@@ -24,7 +25,6 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,40 +36,21 @@ constexpr qint64 MB = 1000 * 1000;
 // the run. Gives work's result, or says how the child was stopped.
 std::string InLimitedChild(const std::function<std::string()> &work)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return "no child";
-    if (pid == 0) {
-        ::close(fds[0]);
+    const childtest::ChildResult r = childtest::RunInChild([&]() -> std::string {
         ::alarm(10);
         const rlimit cpu{1, 2};
-        const std::string result = ::setrlimit(RLIMIT_CPU, &cpu) == 0 ? work() : "no processor-time limit";
-        (void)!::write(fds[1], result.data(), result.size());
-        ::_exit(0);
+        return ::setrlimit(RLIMIT_CPU, &cpu) == 0 ? work() : "no processor-time limit";
+    });
+    switch (r.Signal) {
+    case 0:
+        return r.Output;
+    case SIGXCPU:
+        return r.Output + "[stopped after a second of processor time]";
+    case SIGALRM:
+        return r.Output + "[stopped after ten seconds of waiting]";
+    default:
+        return r.Output + "[ended by signal " + std::to_string(r.Signal) + "]";
     }
-    ::close(fds[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        result.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status)) {
-        const int sig = WTERMSIG(status);
-        return result + (sig == SIGXCPU   ? "[stopped after a second of processor time]"
-                         : sig == SIGALRM ? "[stopped after ten seconds of waiting]"
-                                          : "[ended by signal " + std::to_string(sig) + "]");
-    }
-    return result;
 }
 
 QString PageSetupFile() { return ProductDataFile(TPageSetupForm::SettingsFileName); }
