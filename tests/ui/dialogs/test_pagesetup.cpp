@@ -8,7 +8,6 @@
 #include "platform/appdata.h"
 #include "platform/dialogs.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontDialog>
@@ -463,7 +462,9 @@ TEST(PageSetup, MarginsThatLeaveNoRoomAreRefusedInTheDialogAndFromTheFile)
                     Click(d.OKBut);
                     EXPECT_TRUE(d.isVisible());
                     EXPECT_EQ(prompts.MessagesAsked(), QStringList{c.why + u'.'});
-                    EXPECT_EQ(QApplication::focusWidget(), d.findChild<QLineEdit *>(c.refused));
+                    auto *refused = d.findChild<QLineEdit *>(c.refused);
+                    EXPECT_EQ(d.focusWidget(), refused);
+                    EXPECT_EQ(refused->selectedText(), refused->text());
                 },
                 !c.refused);
             EXPECT_EQ(result, c.refused ? QDialog::Rejected : QDialog::Accepted);
