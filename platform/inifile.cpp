@@ -1,8 +1,10 @@
 #include "platform/inifile.h"
 
+#include "base/atomicfile.h"
+#include "base/regularfile.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -43,11 +45,18 @@ bool SameName(const QString &a, const QString &b)
 
 IniFile::IniFile(const QString &fileName) : FFileName(fileName)
 {
-    QFile f(fileName);
-    if (f.open(QIODevice::ReadOnly))
-        SetText(QString::fromUtf8(f.readAll()));
-    else
-        FReadFailed = f.exists();
+    std::string bytes, error;
+    switch (ReadRegularFile(QFile::encodeName(fileName).toStdString(), MaxFileSize, bytes, error)) {
+    case TFileReadResult::Read:
+        SetText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        break;
+    case TFileReadResult::Missing:
+        break;
+    case TFileReadResult::Refused:
+        FReadFailed = true;
+        FReadError = QString::fromStdString(error);
+        break;
+    }
 }
 
 void IniFile::SetText(const QString &text)
@@ -124,13 +133,22 @@ QStringList IniFile::Sections() const
 QStringList IniFile::Keys(const QString &section) const
 {
     QStringList out;
+    for (const auto &[key, value] : Entries(section))
+        out << key;
+    return out;
+}
+
+QList<QPair<QString, QString>> IniFile::Entries(const QString &section) const
+{
+    QList<QPair<QString, QString>> out;
     const int h = FindSection(section);
     if (h < 0)
         return out;
+    const int end = SectionEnd(h);
     QString k, v;
-    for (int i = h + 1; i < SectionEnd(h); ++i)
+    for (int i = h + 1; i < end; ++i)
         if (SplitEntry(FLines[i], k, v))
-            out << k;
+            out.append({k, v});
     return out;
 }
 
@@ -199,17 +217,14 @@ void IniFile::EraseSection(const QString &section)
 
 bool IniFile::UpdateFile(QString *error) const
 {
-    QSaveFile f(FFileName);
-    bool ok = f.open(QIODevice::WriteOnly);
-    if (ok) {
+    const std::string path = QFile::encodeName(FFileName).toStdString();
+    std::string reason = NotARegularFileReason(path);
+    if (reason.empty()) {
         const QByteArray bytes = Text().toUtf8();
-        ok = f.write(bytes) == bytes.size();
-        if (ok)
-            ok = f.commit();
-        else
-            f.cancelWriting();
+        if (WriteFileAtomically(path, std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())), reason))
+            return true;
     }
-    if (!ok && error)
-        *error = f.errorString();
-    return ok;
+    if (error)
+        *error = QString::fromStdString(reason);
+    return false;
 }

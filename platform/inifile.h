@@ -4,20 +4,33 @@
 // sections, other keys, comments and blank lines stay where they were and read as before.
 // Sections and keys are matched without regard to letter case; a value is the text after the
 // first "=" with surrounding blanks removed, and it is never quoted, split or escaped.
+//
+// The settings kept in such a file are small: a file larger than MaxFileSize, or a path that
+// names no regular file (a folder, a named pipe, a device), is not read, and it is never
+// replaced.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 class IniFile {
 public:
+    // Far more than any settings file needs.
+    static constexpr std::uint64_t MaxFileSize = 1024 * 1024;
+
     IniFile() = default;
-    // Reads the file when it exists; a missing or unreadable file gives an empty ini.
+    // Reads the file when it exists; a missing file, or one that is refused, gives an empty ini.
     explicit IniFile(const QString &fileName);
 
     const QString &FileName() const { return FFileName; }
-    // True when the file exists but could not be read (writing it would lose its content).
+    // True when something is at the path but could not be read (writing it would lose its
+    // content); ReadError says why.
     bool ReadFailed() const { return FReadFailed; }
+    const QString &ReadError() const { return FReadError; }
     // Replaces the content with the given text (lines split at LF, CRLF or CR).
     void SetText(const QString &text);
     // The whole file as it would be written.
@@ -29,6 +42,8 @@ public:
     QStringList Sections() const;
     // The key names of a section, in file order.
     QStringList Keys(const QString &section) const;
+    // The keys and values of a section, in file order (a key given twice is there twice).
+    QList<QPair<QString, QString>> Entries(const QString &section) const;
 
     QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
     // The value as a decimal integer; defaultValue when the key is missing or not an integer.
@@ -42,7 +57,8 @@ public:
     void EraseSection(const QString &section);
 
     // Writes the file to FileName() (UTF-8, lines ended by LF) through a temporary file, so a
-    // failed write never leaves a half-written file. False with error set when it failed.
+    // failed write never leaves a half-written file; a path that names no regular file is not
+    // replaced. False with error set when it failed.
     bool UpdateFile(QString *error = nullptr) const;
 
 private:
@@ -56,4 +72,5 @@ private:
     QString FFileName;
     QStringList FLines;
     bool FReadFailed = false;
+    QString FReadError;
 };

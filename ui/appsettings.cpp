@@ -59,8 +59,8 @@ bool TConfigurations::SaveSettings()
 {
     IniFile ini(ConfigFilePath);
     if (ini.ReadFailed()) {
-        const QByteArray line = QStringLiteral("Quandrelite: settings not saved, %1 cannot be read\n")
-                                    .arg(QDir::toNativeSeparators(ConfigFilePath))
+        const QByteArray line = QStringLiteral("Quandrelite: settings not saved, %1 cannot be read: %2\n")
+                                    .arg(QDir::toNativeSeparators(ConfigFilePath), ini.ReadError())
                                     .toLocal8Bit();
         std::fputs(line.constData(), stderr);
         return false;

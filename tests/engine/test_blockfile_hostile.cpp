@@ -4,6 +4,7 @@
 #include "engine/blockfile.h"
 
 #include "tests/engine/blockfile_samples.h"
+#include "tests/common/child_process.h"
 #include "tests/common/file_helpers.h"
 
 #include <gtest/gtest.h>
@@ -69,46 +70,21 @@ std::string ReadResult(const fs::path &path)
 // instead of hanging it. Returns the child's ReadResult, or how the child ended.
 std::string ReadInLimitedChild(const fs::path &path, std::uint64_t allowance)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return "no child";
-    if (pid == 0) {
-        ::close(fds[0]);
+    const childtest::ChildResult r = childtest::RunInChild([&]() -> std::string {
         ::alarm(30);
         const rlim_t limit = static_cast<rlim_t>(AddressSpaceInUse() + allowance);
         const rlimit lim{limit, limit};
-        std::string result;
-        if (::setrlimit(RLIMIT_AS, &lim) != 0) {
-            result = "no address-space limit";
-        } else {
-            try {
-                result = ReadResult(path);
-            } catch (const std::bad_alloc &) {
-                result = "out of memory";
-            }
+        if (::setrlimit(RLIMIT_AS, &lim) != 0)
+            return "no address-space limit";
+        try {
+            return ReadResult(path);
+        } catch (const std::bad_alloc &) {
+            return "out of memory";
         }
-        (void)!::write(fds[1], result.data(), result.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        result.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status))
-        return result + " (child ended by signal " + std::to_string(WTERMSIG(status)) + ")";
-    return result;
+    });
+    if (r.Signal != 0)
+        return r.Output + " (child ended by signal " + std::to_string(r.Signal) + ")";
+    return r.Output;
 }
 
 // One line of "x" per count, saved by the writer.

@@ -1,8 +1,12 @@
 #include "platform/inifile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -81,4 +85,56 @@ TEST(IniFile, WritingIntoAMissingFolderFailsAndSaysWhy)
     QString error;
     EXPECT_FALSE(ini.UpdateFile(&error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(IniFile, WhatIsNoRegularFileOrTooLargeIsNeitherReadNorReplaced)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString large = dir.filePath("large.ini");
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[S]\nk=1\n");
+        ASSERT_TRUE(f.resize(IniFile::MaxFileSize + 1));
+    }
+    const QString folder = dir.filePath("folder.ini");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        QString path;
+        QString reason;
+    } const cases[] = {
+        {pipe, "the path names a named pipe, not a file"},
+        {large, QStringLiteral("the file is too large (%1 bytes; at most %2)")
+                    .arg(IniFile::MaxFileSize + 1)
+                    .arg(IniFile::MaxFileSize)},
+        {folder, "the path names a folder, not a file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        IniFile ini(c.path);
+        EXPECT_TRUE(ini.ReadFailed());
+        EXPECT_EQ(ini.ReadError(), c.reason);
+        EXPECT_FALSE(ini.SectionExists("S"));
+    }
+    // Written anyway, a pipe or a folder is not replaced, and the reason is given.
+    for (const QString &path : {pipe, folder}) {
+        IniFile target(path);
+        target.SetText("[S]\nk=2\n");
+        QString error;
+        EXPECT_FALSE(target.UpdateFile(&error));
+        EXPECT_TRUE(error.startsWith("the path names a ")) << error.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QFileInfo(large).size(), IniFile::MaxFileSize + 1);
+}
+
+TEST(IniFile, TheEntriesOfASectionInOnePass)
+{
+    IniFile ini;
+    ini.SetText("[A]\nx=1\n[S]\nk = v \n; c=1\nk=second\nnoequals\nEmpty=\n[T]\ny=2\n");
+    EXPECT_EQ(ini.Entries("s"), (QList<QPair<QString, QString>>{{"k", "v"}, {"k", "second"}, {"Empty", ""}}));
+    EXPECT_TRUE(ini.Entries("missing").isEmpty());
 }

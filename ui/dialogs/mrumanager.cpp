@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <set>
 
 namespace {
@@ -156,7 +158,7 @@ TMRUMenuManager::~TMRUMenuManager()
 
 void TMRUMenuManager::SetMaxRecent(int value)
 {
-    FMaxRecent = std::max(value, 1);
+    FMaxRecent = std::clamp(value, 1, MaxRecentLimit);
 }
 
 void TMRUMenuManager::SetMenuItem(QMenu *menu)
@@ -324,10 +326,17 @@ void TMRUMenuManager::GetIniFileNameAndSection(QString &fileName, QString &secti
 void TMRUMenuManager::LoadRecentFiles(QString fileName, QString section)
 {
     GetIniFileNameAndSection(fileName, section);
-    if (QDir().mkpath(FolderOf(fileName)) && QFileInfo(fileName).isFile()) {
+    if (QDir().mkpath(FolderOf(fileName)) && QFileInfo::exists(fileName)) {
         const IniFile ini(fileName);
-        if (!ini.ReadFailed())
+        if (!ini.ReadFailed()) {
             LoadFromIni(ini, section);
+        } else {
+            QWidget *owner = FMenuItem ? FMenuItem->window() : nullptr;
+            ShowMessageBox(owner, QMessageBox::Warning,
+                           QStringLiteral("The list of recent files could not be read from \"%1\" (%2); the file is "
+                                          "left as it is.")
+                               .arg(QDir::toNativeSeparators(fileName), ini.ReadError()));
+        }
     }
     RebuildMenus();
 }
@@ -345,7 +354,7 @@ bool TMRUMenuManager::SaveRecentFiles(QString fileName, QString section, QString
     IniFile ini(fileName);
     if (ini.ReadFailed()) {
         if (error)
-            *error = QDir::toNativeSeparators(fileName) + QStringLiteral(" cannot be read");
+            *error = QDir::toNativeSeparators(fileName) + QStringLiteral(" cannot be read: ") + ini.ReadError();
         return false;
     }
     SaveToIni(ini, section);
@@ -362,22 +371,26 @@ void TMRUMenuManager::LoadFromIni(const IniFile &ini, const QString &section)
     FRecent.clear();
     SetMaxRecent(ini.ReadInteger(section, MaxRecentKey, 10));
     const int count = ini.ReadInteger(section, CountKey, 0);
-    // The keys File1 ... File<count> that the section holds, in number order (a huge count
-    // written by hand costs nothing).
-    std::set<int> numbers;
-    for (const QString &key : ini.Keys(section)) {
+    // The keys File1 ... File<count> in number order, the first of a key given twice; only the
+    // lowest numbers the list can hold are kept while the section is read, so a huge count or
+    // thousands of keys cost no more than reading them.
+    std::set<int> seen;
+    std::map<int, QString> kept;
+    for (const auto &[key, value] : ini.Entries(section)) {
         if (!key.startsWith(FileKeyPrefix, Qt::CaseInsensitive))
             continue;
         bool ok = false;
-        const int k = key.mid(FileKeyPrefix.size()).toInt(&ok);
-        if (ok && k >= 1 && k <= count && key.compare(FileKey(k), Qt::CaseInsensitive) == 0)
-            numbers.insert(k);
+        const int k = QStringView(key).mid(FileKeyPrefix.size()).toInt(&ok);
+        if (!ok || k < 1 || k > count || key.compare(FileKey(k), Qt::CaseInsensitive) != 0 || !seen.insert(k).second)
+            continue;
+        if (value.isEmpty() || value.size() > MaxEntryBytes || ByteLength(value) > MaxEntryBytes)
+            continue;
+        kept.emplace(k, value);
+        if (kept.size() > static_cast<std::size_t>(FMaxRecent))
+            kept.erase(std::prev(kept.end()));
     }
-    for (int k : numbers) {
-        const QString name = ini.ReadString(section, FileKey(k), QString());
-        if (!name.isEmpty())
-            FRecent << name;
-    }
+    for (const auto &[k, name] : kept)
+        FRecent << name;
 }
 
 void TMRUMenuManager::SaveToIni(IniFile &ini, const QString &section) const

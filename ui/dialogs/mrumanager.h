@@ -59,13 +59,18 @@ public:
 
     static inline const QString DefaultCaptionMask = QStringLiteral("%0:d.  %1:s");
     static inline const QString DefaultSection = QStringLiteral("Global");
+    // The longest list a menu shows whole on any screen the program runs on.
+    static constexpr int MaxRecentLimit = 20;
+    // The longest entry read from the ini file, in bytes (UTF-8): as long as a path can be.
+    static constexpr int MaxEntryBytes = 4096;
 
     explicit TMRUMenuManager(QObject *owner = nullptr);
     // Writes the list to the ini file, also when it is empty or unchanged. A list that cannot be
     // written is reported on standard error.
     ~TMRUMenuManager() override;
 
-    // The longest list that adding a new file leaves; at least 1.
+    // The longest list that adding a new file leaves; 1 to MaxRecentLimit (other values are
+    // taken as the nearer of the two).
     int MaxRecent() const { return FMaxRecent; }
     void SetMaxRecent(int value);
     // The menu whose items are the list (it is dedicated to it) and a pop-up menu with a second
@@ -99,12 +104,16 @@ public:
     // Rebuilds the items of both menus from the list.
     void ShowRecentFiles();
     // Reads the list from an ini file (the folder is created when missing); a missing file
-    // leaves the list as it is. The menus are rebuilt in every case.
+    // leaves the list as it is, and one that cannot be read (no regular file, too large,
+    // unreadable) too, with a message. The menus are rebuilt in every case.
     void LoadRecentFiles(QString fileName, QString section);
     // Writes the list, keeping the file's other sections. False with error set when the folder
     // cannot be made or the file cannot be read or written.
     bool SaveRecentFiles(QString fileName, QString section, QString *error = nullptr) const;
     void GetIniFileNameAndSection(QString &fileName, QString &section) const;
+    // The list from the section: MaxRecent, then the entries File1 ... File<Count> in number
+    // order, of which the first MaxRecent that are not empty and not longer than MaxEntryBytes
+    // are kept. One pass over the section.
     void LoadFromIni(const IniFile &ini, const QString &section);
     void SaveToIni(IniFile &ini, const QString &section) const;
     TRecentMenuItem *CreateMenuItem(QObject *owner);

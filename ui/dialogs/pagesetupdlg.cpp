@@ -5,6 +5,7 @@
 #include "ui/dialogs/xmlpropstorage.h"
 
 #include "base/numtext.h"
+#include "output/report/lmfpainter.h"
 #include "platform/appdata.h"
 #include "platform/dialogs.h"
 #include "platform/screenscale.h"
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -52,12 +54,18 @@ QRadioButton *Radio(const QString &caption, int tag, const char *name, QWidget *
     return b;
 }
 
-QLineEdit *Edit(const QString &text, const char *name, QWidget *parent)
+// The name a message gives the edit.
+const char *const FieldNameProperty = "fieldName";
+
+QLineEdit *Edit(const QString &text, const char *name, const QString &fieldName, QWidget *parent)
 {
     auto *e = new QLineEdit(text, parent);
     e->setObjectName(QString::fromLatin1(name));
+    e->setProperty(FieldNameProperty, fieldName);
     return e;
 }
+
+QString FieldName(const QLineEdit *edit) { return edit->property(FieldNameProperty).toString(); }
 
 QPushButton *Button(const QString &caption, const char *name, QWidget *parent)
 {
@@ -160,10 +168,10 @@ TPageSetupForm::TPageSetupForm(QWidget *owner, TDrawOptions &options, QPrinter *
     InchBut = Radio(QStringLiteral("Inches"), 0, "InchBut", PageMarginGroup);
     CentBut = Radio(QStringLiteral("Centimeters"), 1, "CentBut", PageMarginGroup);
     CentBut->setChecked(true);
-    LeftEdit = Edit(QStringLiteral("2"), "LeftEdit", PageMarginGroup);
-    RightEdit = Edit(QStringLiteral("1"), "RightEdit", PageMarginGroup);
-    TopEdit = Edit(QStringLiteral("2"), "TopEdit", PageMarginGroup);
-    BotEdit = Edit(QStringLiteral("2"), "BotEdit", PageMarginGroup);
+    LeftEdit = Edit(QStringLiteral("2"), "LeftEdit", QStringLiteral("Left margin"), PageMarginGroup);
+    RightEdit = Edit(QStringLiteral("1"), "RightEdit", QStringLiteral("Right margin"), PageMarginGroup);
+    TopEdit = Edit(QStringLiteral("2"), "TopEdit", QStringLiteral("Top margin"), PageMarginGroup);
+    BotEdit = Edit(QStringLiteral("2"), "BotEdit", QStringLiteral("Bottom margin"), PageMarginGroup);
     {
         auto *grid = new QGridLayout(PageMarginGroup);
         grid->addWidget(InchBut, 0, 0);
@@ -201,15 +209,16 @@ TPageSetupForm::TPageSetupForm(QWidget *owner, TDrawOptions &options, QPrinter *
         row->addStretch(1);
     }
 
-    // The header and footer groups are laid out alike.
-    auto lineGroup = [&](const QString &title, const char *groupName, QLineEdit *&textEdit, const char *textName,
+    // The header and footer groups are laid out alike; line is "Header" or "Footer".
+    auto lineGroup = [&](const QString &line, const char *groupName, QLineEdit *&textEdit, const char *textName,
                          QLineEdit *&marginEdit, const char *marginName, QRadioButton *&left, const char *leftName,
                          QRadioButton *&right, const char *rightName, QRadioButton *&centre, const char *centreName,
                          QPushButton *&fontBut, const char *fontName) {
-        auto *group = new QGroupBox(title, this);
+        auto *group = new QGroupBox(line + QStringLiteral(" Title"), this);
         group->setObjectName(QString::fromLatin1(groupName));
-        textEdit = Edit(QString(), textName, group);
-        marginEdit = Edit(QStringLiteral("1.5"), marginName, group);
+        textEdit = Edit(QString(), textName, line + QStringLiteral(" title"), group);
+        textEdit->setMaxLength(MaxLineTextLength);
+        marginEdit = Edit(QStringLiteral("1.5"), marginName, line + QStringLiteral(" margin"), group);
         left = Radio(QStringLiteral("Left"), 0, leftName, group);
         right = Radio(QStringLiteral("Right"), 1, rightName, group);
         centre = Radio(QStringLiteral("Center"), 2, centreName, group);
@@ -231,10 +240,10 @@ TPageSetupForm::TPageSetupForm(QWidget *owner, TDrawOptions &options, QPrinter *
         grid->setColumnStretch(4, 1);
         return group;
     };
-    HeaderGroup = lineGroup(QStringLiteral("Header Title"), "HeaderGroup", HeaderEdit, "HeaderEdit", HdrMarginEdit,
+    HeaderGroup = lineGroup(QStringLiteral("Header"), "HeaderGroup", HeaderEdit, "HeaderEdit", HdrMarginEdit,
                             "HdrMarginEdit", HdrLeftBut, "HdrLeftBut", HdrRightBut, "HdrRightBut", HdrCenterBut,
                             "HdrCenterBut", HdrFontBut, "HdrFontBut");
-    FooterGroup = lineGroup(QStringLiteral("Footer Title"), "FooterGroup", FooterEdit, "FooterEdit", FtrMarginEdit,
+    FooterGroup = lineGroup(QStringLiteral("Footer"), "FooterGroup", FooterEdit, "FooterEdit", FtrMarginEdit,
                             "FtrMarginEdit", FtrLeftBut, "FtrLeftBut", FtrRightBut, "FtrRightBut", FtrCenterBut,
                             "FtrCenterBut", FtrFontBut, "FtrFontBut");
 
@@ -260,7 +269,8 @@ TPageSetupForm::TPageSetupForm(QWidget *owner, TDrawOptions &options, QPrinter *
             row->addWidget(b);
         row->addStretch(1);
     }
-    PageNumEdit = Edit(QStringLiteral("Page %d"), "PageNumEdit", PageNumGroup);
+    PageNumEdit = Edit(QStringLiteral("Page %d"), "PageNumEdit", QStringLiteral("Page number format"), PageNumGroup);
+    PageNumEdit->setMaxLength(MaxLineTextLength);
     PageNumFontBut = Button(QStringLiteral("Font..."), "PageNumFontBut", PageNumGroup);
     {
         auto *grid = new QGridLayout(PageNumGroup);
@@ -381,9 +391,86 @@ void TPageSetupForm::ApplyToOptions()
 
 void TPageSetupForm::OKButClick()
 {
+    QLineEdit *field = nullptr;
+    const QString fault = MarginFault(&field);
+    if (!fault.isEmpty()) {
+        ShowMessageBox(this, QMessageBox::Warning, fault + u'.');
+        if (field) {
+            field->setFocus();
+            field->selectAll();
+        }
+        return;
+    }
     ApplyToOptions();
     StoreValues();
     accept();
+}
+
+QSizeF TPageSetupForm::PageSizeCm() const
+{
+    const TPageGeometry g = Printer ? PageGeometryOf(*Printer) : A4At600Dpi;
+    double width = g.PageWidthPx * 2.54 / g.XDPI;
+    double height = g.PageHeightPx * 2.54 / g.XDPI;
+    if ((PortBut->isChecked() && width > height) || (LandBut->isChecked() && height > width))
+        std::swap(width, height);
+    return {width, height};
+}
+
+QString TPageSetupForm::MarginFault(QLineEdit **field) const
+{
+    const bool inches = InchBut->isChecked();
+    const double unit = inches ? 2.54 : 1.0;
+    // A length in the unit the margins are typed in, to two decimals at most (cut, not
+    // rounded, so that what is shown as left never reaches what is asked for when it falls
+    // short).
+    auto shown = [&](double cm, double unitCm, const QString &unitName) {
+        return QString::fromStdString(GeneralNumberText(std::floor(cm / unitCm * 100.0) / 100.0)) + u' ' + unitName;
+    };
+    const QString unitName = inches ? QStringLiteral("in") : QStringLiteral("cm");
+    auto refuse = [&](QLineEdit *edit, const QString &why) {
+        if (field)
+            *field = edit;
+        return why;
+    };
+    struct Margin {
+        QLineEdit *Edit;
+        double Cm;
+    };
+    const Margin left{LeftEdit, NumberOr(LeftEdit, 2.0, unit)}, right{RightEdit, NumberOr(RightEdit, 1.0, unit)},
+        top{TopEdit, NumberOr(TopEdit, 2.0, unit)}, bottom{BotEdit, NumberOr(BotEdit, 2.0, unit)};
+    for (const Margin &m : {left, right, top, bottom})
+        if (!(m.Cm >= 0))
+            return refuse(m.Edit, FieldName(m.Edit) + QStringLiteral(" must not be below 0"));
+
+    const QSizeF page = PageSizeCm();
+    // The two margins across one side of the page leave at least the least printable length
+    // (the whole side of a smaller page); the larger of the two is the one to correct.
+    auto across = [&](const Margin &a, const Margin &b, double side, const QString &sideName) {
+        const double need = std::min(MinPrintableCm, side);
+        const double room = side - a.Cm - b.Cm;
+        if (room >= need)
+            return QString();
+        return refuse(a.Cm >= b.Cm ? a.Edit : b.Edit,
+                      QStringLiteral("%1 and %2 leave %3 of the page's %4 of %5; at least %6 must be left for the "
+                                     "report")
+                          .arg(FieldName(a.Edit), FieldName(b.Edit).toLower(),
+                               room > 0 ? shown(room, unit, unitName) : QStringLiteral("nothing"), sideName,
+                               shown(side, unit, unitName), shown(need, unit, unitName)));
+    };
+    QString why = across(left, right, page.width(), QStringLiteral("width"));
+    if (why.isEmpty())
+        why = across(top, bottom, page.height(), QStringLiteral("height"));
+    if (!why.isEmpty())
+        return why;
+
+    // The header and footer margins are centimetres whatever the unit chosen.
+    for (auto [edit, fallback] : {std::pair{HdrMarginEdit, 0.75}, std::pair{FtrMarginEdit, 0.75}}) {
+        const double cm = NumberOr(edit, fallback);
+        if (!(cm >= 0 && cm <= page.height()))
+            return refuse(edit, QStringLiteral("%1 must be between 0 and %2, the page's height")
+                                    .arg(FieldName(edit), shown(page.height(), 1.0, QStringLiteral("cm"))));
+    }
+    return {};
 }
 
 void TPageSetupForm::PortButClick()
@@ -418,9 +505,8 @@ void TPageSetupForm::PrinterSetupButClick()
         (Printer->pageLayout().orientation() == QPageLayout::Landscape ? LandBut : PortBut)->setChecked(true);
 }
 
-bool TPageSetupForm::StoreValues()
+void TPageSetupForm::CollectValues(TXmlPropStorage &storage)
 {
-    TXmlPropStorage storage(SettingsPath(), FormName);
     for (const char *name : StoredControls) {
         const QString control = QString::fromLatin1(name);
         QWidget *w = findChild<QWidget *>(control);
@@ -443,6 +529,12 @@ bool TPageSetupForm::StoreValues()
         storage.SetValue(p + QStringLiteral("Color"), QString::number(f.Color));
         storage.SetValue(p + QStringLiteral("CharSet"), QString::number(f.CharSet));
     }
+}
+
+bool TPageSetupForm::StoreValues()
+{
+    TXmlPropStorage storage(SettingsPath(), FormName);
+    CollectValues(storage);
     QString error;
     if (storage.Save(&error))
         return true;
@@ -456,19 +548,38 @@ bool TPageSetupForm::RestoreValues()
 {
     TXmlPropStorage storage(SettingsPath(), FormName);
     QString error;
-    if (!storage.Restore(&error)) {
+    bool restored = storage.Restore(&error);
+    if (restored && !storage.Values().isEmpty()) {
+        // What the controls hold now comes back when the stored values cannot be used.
+        TXmlPropStorage current(SettingsPath(), FormName);
+        CollectValues(current);
+        error = ApplyValues(storage);
+        if (error.isEmpty())
+            error = MarginFault();
+        if (!error.isEmpty()) {
+            ApplyValues(current);
+            restored = false;
+        }
+    }
+    if (!restored)
         ShowMessageBox(parentWidget() ? parentWidget() : this, QMessageBox::Warning,
                        QStringLiteral("The page setup could not be read from \"%1\" (%2); the standard values are "
                                       "used.")
                            .arg(QDir::toNativeSeparators(storage.FileName()), error));
-        return false;
-    }
+    return restored;
+}
+
+QString TPageSetupForm::ApplyValues(const TXmlPropStorage &storage)
+{
     for (const char *name : StoredControls) {
         const QString control = QString::fromLatin1(name);
         QWidget *w = findChild<QWidget *>(control);
         bool found = false;
         if (auto *edit = qobject_cast<QLineEdit *>(w)) {
             const QString v = storage.Value(control + QStringLiteral(".Text"), &found);
+            // The edit would cut a longer text short without a word.
+            if (found && v.size() > edit->maxLength())
+                return QStringLiteral("%1 is longer than %2 characters").arg(FieldName(edit)).arg(edit->maxLength());
             if (found)
                 edit->setText(v);
         } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
@@ -508,5 +619,5 @@ bool TPageSetupForm::RestoreValues()
         box->Font = f;
     }
     PortButClick();
-    return true;
+    return {};
 }

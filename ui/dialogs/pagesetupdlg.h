@@ -4,11 +4,16 @@
 // Its control values are kept between runs in the XML file ".xml" of the product's
 // application-data folder: restored when the dialog is made, stored by OK and by StoreValues.
 // Cancel leaves both the file and the report options as they were.
+//
+// Margins must leave room for the report: OK refuses a margin below 0, margins that leave less
+// than MinPrintableCm of the page's width or height, and a header or footer line off the page,
+// and says which field and why; stored values that do so are not taken from the file.
 #pragma once
 
 #include "output/report/drawoptions.h"
 
 #include <QDialog>
+#include <QSizeF>
 #include <QString>
 
 #include <array>
@@ -22,6 +27,7 @@ class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+class TXmlPropStorage;
 
 // A font dialog's state: the font it keeps, shown and chosen through Qt's font dialog.
 class TFontDialogBox {
@@ -39,6 +45,11 @@ class TPageSetupForm : public QDialog {
 public:
     // The settings file's name, in the product's application-data folder.
     static inline const QString SettingsFileName = QStringLiteral(".xml");
+    // The longest header title, footer title and page-number format, in characters.
+    static constexpr int MaxLineTextLength = 256;
+    // The least width and height, in centimetres, that the margins must leave of the page (the
+    // whole side of a smaller page).
+    static constexpr double MinPrintableCm = 10.0;
 
     // options receives the values (OK, UpdateOptions); printer, when given, the orientation.
     // Both must outlive the dialog. The stored values are restored into the controls; a
@@ -56,9 +67,17 @@ public:
     // Writes the control values to the settings file; a failure is reported in a message box
     // and gives false.
     bool StoreValues();
-    // Reads the settings file into the controls; a file that cannot be read is reported and
-    // gives false (the controls keep their values).
+    // Reads the settings file into the controls; a file that cannot be read, or whose values
+    // cannot be used (a text too long for its field, margins that MarginFault refuses), is
+    // reported and gives false (the controls keep their values).
     bool RestoreValues();
+
+    // Why the margins in the edits cannot be used, naming the field, with that field in field
+    // (when given); empty when they can. Checked against PageSizeCm.
+    QString MarginFault(QLineEdit **field = nullptr) const;
+    // The printer's page in centimetres (A4 without a printer or where it reports nothing
+    // usable), turned as the orientation buttons say.
+    QSizeF PageSizeCm() const;
 
     // The tag of the last checked radio button among container's direct children; -1 when
     // none is checked.
@@ -135,6 +154,10 @@ public slots:
 private:
     // The font dialogs whose fonts are kept, by the names they are kept under.
     std::array<std::pair<const char *, TFontDialogBox *>, 3> StoredFonts();
+    // The control values into storage, and back; ApplyValues gives why stored values cannot be
+    // used (empty when they can).
+    void CollectValues(TXmlPropStorage &storage);
+    QString ApplyValues(const TXmlPropStorage &storage);
 
     QList<QLabel *> FLabels;
 };

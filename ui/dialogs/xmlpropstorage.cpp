@@ -1,6 +1,7 @@
 #include "ui/dialogs/xmlpropstorage.h"
 
 #include "base/atomicfile.h"
+#include "base/regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,15 +26,17 @@ struct TNode {
     QString Name;
     QList<QPair<QString, QString>> Attributes;
     std::vector<std::unique_ptr<TNode>> Children;
+    QHash<QString, TNode *> ChildByName;
 
     TNode &Child(const QString &name)
     {
-        for (auto &c : Children)
-            if (c->Name == name)
-                return *c;
-        Children.push_back(std::make_unique<TNode>());
-        Children.back()->Name = name;
-        return *Children.back();
+        TNode *&c = ChildByName[name];
+        if (!c) {
+            Children.push_back(std::make_unique<TNode>());
+            c = Children.back().get();
+            c->Name = name;
+        }
+        return *c;
     }
 
     void Write(QXmlStreamWriter &w) const
@@ -56,15 +59,10 @@ TXmlPropStorage::TXmlPropStorage(QString fileName, QString formName)
 
 QString TXmlPropStorage::Value(const QString &path, bool *found) const
 {
-    for (const auto &[p, v] : FValues)
-        if (p == path) {
-            if (found)
-                *found = true;
-            return v;
-        }
+    const auto i = FIndex.constFind(path);
     if (found)
-        *found = false;
-    return {};
+        *found = i != FIndex.constEnd();
+    return i != FIndex.constEnd() ? FValues[*i].second : QString();
 }
 
 bool TXmlPropStorage::Has(const QString &path) const
@@ -76,30 +74,35 @@ bool TXmlPropStorage::Has(const QString &path) const
 
 void TXmlPropStorage::SetValue(const QString &path, const QString &value)
 {
-    for (auto &[p, v] : FValues)
-        if (p == path) {
-            v = value;
-            return;
-        }
+    const auto i = FIndex.constFind(path);
+    if (i != FIndex.constEnd()) {
+        FValues[*i].second = value;
+        return;
+    }
+    FIndex.insert(path, FValues.size());
     FValues.append({path, value});
 }
 
 bool TXmlPropStorage::Restore(QString *error)
 {
-    FValues.clear();
+    Clear();
     auto fail = [&](const QString &reason) {
-        FValues.clear();
+        Clear();
         if (error)
             *error = reason;
         return false;
     };
-    if (!QFileInfo::exists(FFileName))
+    std::string bytes, reason;
+    switch (ReadRegularFile(QFile::encodeName(FFileName).toStdString(), MaxFileSize, bytes, reason)) {
+    case TFileReadResult::Missing:
         return true;
-    QFile file(FFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+    case TFileReadResult::Refused:
+        return fail(QString::fromStdString(reason));
+    case TFileReadResult::Read:
+        break;
+    }
 
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(QByteArray::fromStdString(bytes));
     if (!xml.readNextStartElement())
         return fail(xml.hasError() ? xml.errorString() : QStringLiteral("the file holds no settings"));
     if (xml.name() != RootName)
@@ -168,9 +171,9 @@ bool TXmlPropStorage::Save(QString *error) const
             *error = QStringLiteral("the folder \"%1\" cannot be created").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    std::string reason;
-    if (WriteFileAtomically(QFile::encodeName(FFileName).toStdString(), std::string_view(bytes.data(), bytes.size()),
-                            reason))
+    const std::string path = QFile::encodeName(FFileName).toStdString();
+    std::string reason = NotARegularFileReason(path);
+    if (reason.empty() && WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size()), reason))
         return true;
     if (error)
         *error = QString::fromStdString(reason);

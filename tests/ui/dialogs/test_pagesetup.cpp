@@ -22,6 +22,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -384,4 +385,170 @@ TEST(PageSetup, CheckedTagOfAContainer)
     EXPECT_EQ(TPageSetupForm::CheckedTag(d.HeaderGroup), -1);
     d.UpdateOptions();
     EXPECT_EQ(static_cast<int>(o.HeaderAlign), -1);
+}
+
+TEST(PageSetup, MarginsThatLeaveNoRoomAreRefusedInTheDialogAndFromTheFile)
+{
+    // The printer's page is A4 without printer margins: 20.987 cm by 29.705 cm.
+    struct Case {
+        const char *name;
+        bool inches;
+        bool landscape;
+        std::vector<std::pair<const char *, QString>> edits; // object name and text
+        const char *refused;                                 // the field named, or nullptr
+        QString why;                                         // refused: the reason given
+        std::string options;                                 // accepted: the options
+    };
+    const Case cases[] = {
+        {"a negative margin", false, false, {{"LeftEdit", "-1"}}, "LeftEdit", "Left margin must not be below 0", ""},
+        {"a negative margin in inches", true, false, {{"BotEdit", "-0.5"}}, "BotEdit",
+         "Bottom margin must not be below 0", ""},
+        {"a margin of 1e308", false, false, {{"RightEdit", "1e308"}}, "RightEdit",
+         "Left margin and right margin leave nothing of the page's width of 20.98 cm; at least 10 cm must be left "
+         "for the report",
+         ""},
+        {"15 cm left and right", false, false, {{"LeftEdit", "15"}, {"RightEdit", "15"}}, "LeftEdit",
+         "Left margin and right margin leave nothing of the page's width of 20.98 cm; at least 10 cm must be left "
+         "for the report",
+         ""},
+        {"a top margin of 29 cm over a bottom margin of 0", false, false, {{"TopEdit", "29"}, {"BotEdit", "0"}},
+         "TopEdit",
+         "Top margin and bottom margin leave 0.7 cm of the page's height of 29.7 cm; at least 10 cm must be left for "
+         "the report",
+         ""},
+        {"inches that leave too little", true, false, {{"LeftEdit", "4"}, {"RightEdit", "4"}}, "LeftEdit",
+         "Left margin and right margin leave 0.26 in of the page's width of 8.26 in; at least 3.93 in must be left "
+         "for the report",
+         ""},
+        {"margins that fit upright but not across", false, true, {{"TopEdit", "6"}, {"BotEdit", "6"}}, "TopEdit",
+         "Top margin and bottom margin leave 8.98 cm of the page's height of 20.98 cm; at least 10 cm must be left "
+         "for the report",
+         ""},
+        {"a header line above the page", false, false, {{"HdrMarginEdit", "-0.5"}}, "HdrMarginEdit",
+         "Header margin must be between 0 and 29.7 cm, the page's height", ""},
+        {"a footer line below the page", false, false, {{"FtrMarginEdit", "30"}}, "FtrMarginEdit",
+         "Footer margin must be between 0 and 29.7 cm, the page's height", ""},
+        {"margins that leave just enough", false, false,
+         {{"LeftEdit", "5.5"}, {"RightEdit", "5.4"}, {"TopEdit", "10"}, {"BotEdit", "9.7"}}, nullptr, "",
+         "L5.5 T10 R5.4 B9.7 | header '' 1.5 align2 'MS Sans Serif' 8 | footer '' 1.5 align2 'MS Sans Serif' 8 | "
+         "number 0 align1 'Page %d' 'times new roman [monotype]' 6"},
+        {"usual margins, lines at the page's edges", false, false,
+         {{"LeftEdit", "2.5"}, {"RightEdit", "0"}, {"HdrMarginEdit", "0"}, {"FtrMarginEdit", "29.7"}}, nullptr, "",
+         "L2.5 T2 R0 B2 | header '' 0 align2 'MS Sans Serif' 8 | footer '' 29.7 align2 'MS Sans Serif' 8 | "
+         "number 0 align1 'Page %d' 'times new roman [monotype]' 6"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Typed in the dialog: OK says which field and why, and leaves the dialog open on that
+        // field; the options stay as they were.
+        {
+            TempAppData appData;
+            auto printer = PdfPrinter();
+            ScriptedPrompter prompts;
+            TDrawOptions o;
+            TPageSetupForm d(nullptr, o, printer.get());
+            const std::string before = Summary(o);
+            const int result = RunDialog(
+                d,
+                [&](TPageSetupForm &d) {
+                    if (c.inches)
+                        Click(d.InchBut);
+                    if (c.landscape)
+                        Click(d.LandBut);
+                    for (const auto &[name, text] : c.edits)
+                        Type(d.findChild<QLineEdit *>(name), text);
+                    if (!c.refused)
+                        return;
+                    Click(d.OKBut);
+                    EXPECT_TRUE(d.isVisible());
+                    EXPECT_EQ(prompts.MessagesAsked(), QStringList{c.why + u'.'});
+                    auto *refused = d.findChild<QLineEdit *>(c.refused);
+                    EXPECT_EQ(d.focusWidget(), refused);
+                    EXPECT_EQ(refused->selectedText(), refused->text());
+                },
+                !c.refused);
+            EXPECT_EQ(result, c.refused ? QDialog::Rejected : QDialog::Accepted);
+            EXPECT_EQ(Summary(o), c.refused ? before : c.options);
+        }
+        // Read from the file: the standard values, and a message that says why.
+        {
+            TempAppData appData;
+            QByteArray xml = "<CONFIG><PageSetupForm>";
+            if (c.inches)
+                xml += "<CentBut Checked=\"False\"/><InchBut Checked=\"True\"/>";
+            if (c.landscape)
+                xml += "<PortBut Checked=\"False\"/><LandBut Checked=\"True\"/>";
+            for (const auto &[name, text] : c.edits)
+                xml += "<" + QByteArray(name) + " Text=\"" + text.toUtf8() + "\"/>";
+            WriteFileBytes(SettingsFile(), xml + "</PageSetupForm></CONFIG>");
+            auto printer = PdfPrinter();
+            ScriptedPrompter prompts;
+            TDrawOptions o;
+            TPageSetupForm d(nullptr, o, printer.get());
+            d.UpdateOptions();
+            if (c.refused) {
+                EXPECT_EQ(prompts.MessagesAsked(),
+                          QStringList{QStringLiteral("The page setup could not be read from \"%1\" (%2); the standard "
+                                                     "values are used.")
+                                          .arg(QDir::toNativeSeparators(SettingsFile()), c.why)});
+                EXPECT_EQ(Summary(o), Defaults);
+                EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Portrait);
+            } else {
+                EXPECT_TRUE(prompts.MessagesAsked().isEmpty());
+                EXPECT_EQ(Summary(o), c.options);
+            }
+        }
+    }
+}
+
+TEST(PageSetup, PageLineTextsAreBoundedInTheDialogAndFromTheFile)
+{
+    TempAppData appData;
+    {
+        TDrawOptions o;
+        TPageSetupForm d(nullptr, o);
+        RunDialog(
+            d,
+            [](TPageSetupForm &d) {
+                for (QLineEdit *e : {d.HeaderEdit, d.FooterEdit, d.PageNumEdit}) {
+                    e->selectAll();
+                    QTest::keyClicks(e, QString(300, u'x'));
+                }
+            },
+            true);
+        EXPECT_EQ(o.Header, std::string(256, 'x'));
+        EXPECT_EQ(o.Footer, std::string(256, 'x'));
+        EXPECT_EQ(o.PageNumText, std::string(256, 'x'));
+    }
+    struct Case {
+        const char *control;
+        int length;
+        QString refused; // the reason given, or empty
+    };
+    const Case cases[] = {
+        {"HeaderEdit", 256, ""},
+        {"HeaderEdit", 257, "Header title is longer than 256 characters"},
+        {"FooterEdit", 10000, "Footer title is longer than 256 characters"},
+        {"PageNumEdit", 257, "Page number format is longer than 256 characters"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.length));
+        // Thai letters: three bytes each in the file, one character in the edit.
+        const QString text(c.length, QChar(0x0E01));
+        WriteFileBytes(SettingsFile(), "<CONFIG><PageSetupForm><" + QByteArray(c.control) + " Text=\"" +
+                                           text.toUtf8() + "\"/></PageSetupForm></CONFIG>");
+        ScriptedPrompter prompts;
+        TDrawOptions o;
+        TPageSetupForm d(nullptr, o);
+        d.UpdateOptions();
+        if (c.refused.isEmpty()) {
+            EXPECT_TRUE(prompts.MessagesAsked().isEmpty());
+            EXPECT_EQ(d.findChild<QLineEdit *>(c.control)->text(), text);
+        } else {
+            ASSERT_EQ(prompts.MessagesAsked().size(), 1);
+            EXPECT_TRUE(prompts.MessagesAsked()[0].contains(" (" + c.refused + "); the standard values are used."))
+                << prompts.MessagesAsked()[0].toStdString();
+            EXPECT_EQ(Summary(o), Defaults);
+        }
+    }
 }
