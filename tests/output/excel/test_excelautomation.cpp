@@ -289,8 +289,8 @@ TEST(ExcelAutomation, WorkbookFormatsFollowStylesAndFrames)
 TEST(ExcelAutomation, FullLayoutExportsTheSimpleLayoutsCells)
 {
     std::vector<std::string> fullLog;
-    const std::unique_ptr<TComputation> simple = Computed(0);
-    const std::unique_ptr<TComputation> full = Computed(1, &fullLog);
+    const ComputedTraverse simple = Computed(0);
+    const ComputedTraverse full = Computed(1, &fullLog);
     ASSERT_TRUE(simple->PrepareOK && full->PrepareOK);
     ASSERT_EQ(simple->Summary.ErrorAngles.size(), 1u);
     const std::vector<std::string> fullLines = full->OutputLines;
