@@ -232,10 +232,11 @@ void CheckWorkbook(const QJsonObject &sheet, bool libreOffice)
         EXPECT_EQ(border(cells.at("N2"), "bottom"), "medium");
     }
 
-    // Column widths as whole pixels of the standard font (7-pixel digits): 6, 10, 11, 11, 11
-    // and 12.2 characters (which the program snaps to 90 pixels); the others keep the standard
-    // width.
-    const int pixels[] = {47, 75, 82, 64, 82, 82, 64, 64, 64, 64, 64, 64, 90, 90};
+    // Column widths as whole pixels of the standard font (7-pixel digits): 6, 10, 11, 11, 11,
+    // 11, 11 and 12.2 characters (which the program snaps to 90 pixels); the columns whose
+    // header words are short keep the standard width. "Observed Distance" and "Grid Distance"
+    // (G and H) are as wide as "Observed Angle" (C).
+    const int pixels[] = {47, 75, 82, 64, 82, 82, 82, 82, 64, 64, 64, 64, 90, 90};
     const QJsonObject cols = sheet["cols"].toObject();
     for (int c = 0; c < 14; ++c) {
         const QJsonValue w = cols[QString::number(c)].toObject()["width"];
