@@ -254,7 +254,8 @@ TEST(UTMDialog, EveryWayOutButOKTakesNothingBack)
 }
 
 // A text that is not a number, or an ellipsoid the computation cannot use, keeps the dialog
-// open with a message naming the field; nothing is taken back.
+// open with a message naming the field (and, for a text that is not a number, an example of
+// the field's own kind); nothing is taken back.
 TEST(UTMDialog, RefusedEditsKeepTheDialogOpen)
 {
     struct Case {
@@ -266,12 +267,22 @@ TEST(UTMDialog, RefusedEditsKeepTheDialogOpen)
         QString message;
     };
     const Case cases[] = {
-        {"mean elevation", 0, false, &TfrmUTM::txtMeanElev, "12m", "Mean elevation"},
-        {"decimal comma", 0, false, &TfrmUTM::txtMeanElev, "12,5", "Mean elevation"},
-        {"constant", 0, true, &TfrmUTM::txtConstant, "abc", "Constant scale factor"},
-        {"semi-major axis", 2, false, &TfrmUTM::txtSemi, "63781 37", "Semi major axis (a)"},
-        {"blank semi-major axis", 2, false, &TfrmUTM::txtSemi, "", "Semi major axis (a)"},
-        {"flattening", 2, false, &TfrmUTM::txtFlat, "x", "Flattening (1/f)"},
+        {"mean elevation", 0, false, &TfrmUTM::txtMeanElev, "12m",
+         "Mean elevation: \"12m\" is not a number. Please type a number such as 125.5 (with \".\" as the decimal "
+         "point)."},
+        {"decimal comma", 0, false, &TfrmUTM::txtMeanElev, "12,5",
+         "Mean elevation: \"12,5\" is not a number. Please type a number such as 125.5 (with \".\" as the decimal "
+         "point)."},
+        {"constant", 0, true, &TfrmUTM::txtConstant, "abc",
+         "Constant scale factor: \"abc\" is not a number. Please type a number such as 0.9996 (with \".\" as the "
+         "decimal point)."},
+        {"semi-major axis", 2, false, &TfrmUTM::txtSemi, "63781 37",
+         "Semi major axis (a): \"63781 37\" is not a number. Please type a number such as 6378137 (with \".\" as "
+         "the decimal point)."},
+        {"blank semi-major axis", 2, false, &TfrmUTM::txtSemi, "", "Semi major axis (a): please type a number."},
+        {"flattening", 2, false, &TfrmUTM::txtFlat, "x",
+         "Flattening (1/f): \"x\" is not a number. Please type a number such as 298.257 (with \".\" as the "
+         "decimal point)."},
         {"axis below 1 m", 2, false, &TfrmUTM::txtSemi, "0.5", "Semi major axis (a) must be between 1 m"},
         {"axis above 1e12 m", 2, false, &TfrmUTM::txtSemi, "2e12", "Semi major axis (a) must be between 1 m"},
         {"flattening of 1", 2, false, &TfrmUTM::txtFlat, "1", "Flattening (1/f) must be greater than 1"},
