@@ -19,6 +19,9 @@
 #include <cstring>
 #include <functional>
 
+// The records are packed: their numeric fields are copied (unary +) before gtest takes them by
+// reference, as a reference to an unaligned field would be undefined.
+
 namespace {
 
 TUTMSettings Settings(bool onUTM, bool useMeanElevation, double meanElevation, double scaleFactor)
@@ -136,10 +139,10 @@ TEST(UTMDialog, ChoosingWgs1984StoresItsRow)
     });
     EXPECT_TRUE(r.accepted);
     EXPECT_TRUE(r.modified);
-    EXPECT_EQ(r.datum.DatumIndex, 1);
-    EXPECT_EQ(r.datum.EllipsoidIndex, 1);
-    EXPECT_EQ(r.datum.SemiMajorAxis, 6378137.0);
-    EXPECT_EQ(r.datum.InvFlattening, 298.25722);
+    EXPECT_EQ(+r.datum.DatumIndex, 1);
+    EXPECT_EQ(+r.datum.EllipsoidIndex, 1);
+    EXPECT_EQ(+r.datum.SemiMajorAxis, 6378137.0);
+    EXPECT_EQ(+r.datum.InvFlattening, 298.25722);
     EXPECT_EQ(ShortStringText(r.datum.DatumName), "kept name") << "the names are not touched";
     EXPECT_TRUE(r.settings == Settings(true, true, 120, 1));
 }
@@ -155,10 +158,10 @@ TEST(UTMDialog, UserDefinedEllipsoidSurvivesTheTraverseFile)
         Retype(d.txtFlat, "298.25");
         ClickOK(d);
     });
-    EXPECT_EQ(r.datum.DatumIndex, 2);
-    EXPECT_EQ(r.datum.EllipsoidIndex, 2);
-    EXPECT_EQ(r.datum.SemiMajorAxis, 6378160.0);
-    EXPECT_EQ(r.datum.InvFlattening, 298.25);
+    EXPECT_EQ(+r.datum.DatumIndex, 2);
+    EXPECT_EQ(+r.datum.EllipsoidIndex, 2);
+    EXPECT_EQ(+r.datum.SemiMajorAxis, 6378160.0);
+    EXPECT_EQ(+r.datum.InvFlattening, 298.25);
     EXPECT_TRUE(r.modified);
 
     // As the record comes back from a traverse file, into a new dialog.
@@ -222,9 +225,9 @@ TEST(UTMDialog, BlankEditsStoreZeroElevationAndUnitScale)
         });
         EXPECT_TRUE(r.accepted) << c.name;
         EXPECT_EQ(r.settings.UseMeanElevation, c.meanElevation) << c.name;
-        EXPECT_EQ(r.settings.MeanElevation, c.storedElevation) << c.name;
-        EXPECT_EQ(r.settings.ScaleFactor, c.storedScale) << c.name;
-        EXPECT_EQ(r.settings.ReservedValue, 42.5) << c.name;
+        EXPECT_EQ(+r.settings.MeanElevation, c.storedElevation) << c.name;
+        EXPECT_EQ(+r.settings.ScaleFactor, c.storedScale) << c.name;
+        EXPECT_EQ(+r.settings.ReservedValue, 42.5) << c.name;
         EXPECT_TRUE(r.modified) << c.name;
     }
 }
@@ -307,7 +310,7 @@ TEST(UTMDialog, RefusedEditsKeepTheDialogOpen)
         EXPECT_FALSE(r.accepted) << c.name;
         EXPECT_FALSE(r.modified) << c.name;
         EXPECT_TRUE(r.datum == start) << c.name;
-        EXPECT_EQ(dialog.DatumInfo.SemiMajorAxis, 6378160.0) << c.name << ": Apply stored nothing";
+        EXPECT_EQ(+dialog.DatumInfo.SemiMajorAxis, 6378160.0) << c.name << ": Apply stored nothing";
         ASSERT_EQ(prompts.asked.size(), 2) << c.name;
         EXPECT_TRUE(prompts.asked[0].text.startsWith(c.message)) << c.name << ": " << prompts.asked[0].text.toStdString();
         EXPECT_EQ(prompts.asked[0].icon, QMessageBox::Warning) << c.name;
@@ -326,9 +329,9 @@ TEST(UTMDialog, ApplyStoresTheDatumAndWaitsForTheNextChange)
         Retype(d.txtFlat, "297");
         QTest::mouseClick(d.cmdApply, Qt::LeftButton);
         EXPECT_FALSE(d.cmdApply->isEnabled());
-        EXPECT_EQ(d.DatumInfo.DatumIndex, 2);
-        EXPECT_EQ(d.DatumInfo.SemiMajorAxis, 6378200.0);
-        EXPECT_EQ(d.DatumInfo.InvFlattening, 297.0);
+        EXPECT_EQ(+d.DatumInfo.DatumIndex, 2);
+        EXPECT_EQ(+d.DatumInfo.SemiMajorAxis, 6378200.0);
+        EXPECT_EQ(+d.DatumInfo.InvFlattening, 297.0);
         EXPECT_EQ(d.SemiMajorAxes[2], 6378200.0);
         Pick(d.radConstant);
         EXPECT_TRUE(d.cmdApply->isEnabled());
@@ -346,8 +349,8 @@ TEST(UTMDialog, ADatumIndexOutsideTheTableIsUserDefined)
         EXPECT_EQ(d.txtFlat->text(), "297");
         ClickOK(d);
     });
-    EXPECT_EQ(r.datum.DatumIndex, 2);
-    EXPECT_EQ(r.datum.SemiMajorAxis, 6378388.0);
+    EXPECT_EQ(+r.datum.DatumIndex, 2);
+    EXPECT_EQ(+r.datum.SemiMajorAxis, 6378388.0);
     EXPECT_TRUE(r.modified);
 }
 
@@ -363,5 +366,5 @@ TEST(UTMDialog, NumbersKeepTheirPointInADecimalCommaLocale)
         ClickOK(d);
     });
     QLocale::setDefault(before);
-    EXPECT_EQ(r.settings.MeanElevation, 99.25);
+    EXPECT_EQ(+r.settings.MeanElevation, 99.25);
 }
