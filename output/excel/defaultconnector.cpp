@@ -8,6 +8,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QUrl>
 
@@ -20,12 +21,22 @@ FileOpener DesktopOpener()
     };
 }
 
+std::string TemporaryFolder()
+{
+    // Qt's temporary path is TMPDIR made canonical, which is empty when TMPDIR names a folder
+    // that does not exist.
+    const QString folder = QDir::tempPath();
+    if (!folder.isEmpty() && QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir())
+        return folder.toStdString();
+    return "/tmp";
+}
+
 std::unique_ptr<Connector> MakeDefaultConnector()
 {
 #ifdef _WIN32
     return MakeComConnector();
 #else
-    return std::make_unique<XlsxFileConnector>(QDir::tempPath().toStdString(), DesktopOpener());
+    return std::make_unique<XlsxFileConnector>(FolderSource(TemporaryFolder), DesktopOpener());
 #endif
 }
 

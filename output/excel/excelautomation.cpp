@@ -43,15 +43,17 @@ std::u16string AngleText(std::string_view field)
 }
 
 // One line of the column-style table: columns first..last get the style and, when given, the width.
+// A column whose header word is longer than the standard width holds ("Observed", "Distance")
+// is widened to fit it, as wide as the angle columns under words of that length.
 struct ColumnStyle {
     int first, last;
     const char16_t *style;
     double width; // characters; 0 = unchanged
 };
 constexpr ColumnStyle ColumnStyles[] = {
-    {1, 1, u"TableColStation", 6},     {2, 2, u"TableColStation", 10},  {3, 3, u"TableColDecimal6", 11},
-    {4, 4, u"TableColDecimal2", 0},    {5, 6, u"TableColDecimal6", 11}, {7, 12, u"TableColDecimal3", 0},
-    {13, 14, u"TableColNEDecimal3", 12.2},
+    {1, 1, u"TableColStation", 6},    {2, 2, u"TableColStation", 10},  {3, 3, u"TableColDecimal6", 11},
+    {4, 4, u"TableColDecimal2", 0},   {5, 6, u"TableColDecimal6", 11}, {7, 8, u"TableColDecimal3", 11},
+    {9, 12, u"TableColDecimal3", 0},  {13, 14, u"TableColNEDecimal3", 12.2},
 };
 
 // The nine named styles.

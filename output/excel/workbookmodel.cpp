@@ -585,8 +585,14 @@ const SheetModel *RecordingConnector::LastSheet() const
 
 namespace {
 
+// What QTemporaryFile puts after the stem: a unique part and the extension.
+constexpr std::string_view FileSuffix = "-XXXXXX.xlsx";
+// The longest file name the file systems take, in bytes.
+constexpr std::size_t MaxFileNameBytes = 255;
+
 // A file name stem from the document name: no folder, no extension, no character a file
-// name cannot hold; the program's name when nothing is left.
+// name cannot hold; the program's name when nothing is left. A long name is cut, between two
+// characters, so that the stem and the suffix fit in one file name.
 std::string FileStem(std::u16string_view documentName)
 {
     std::string name = Utf16ToUtf8(documentName);
@@ -597,6 +603,11 @@ std::string FileStem(std::u16string_view documentName)
     for (char &ch : name)
         if (static_cast<unsigned char>(ch) < 32 || std::string_view(":*?\"<>|").find(ch) != std::string_view::npos)
             ch = '_';
+    if (std::size_t keep = MaxFileNameBytes - FileSuffix.size(); name.size() > keep) {
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+            --keep; // name[keep] continues a character: cut before that character
+        name.erase(keep);
+    }
     return name.empty() ? std::string(TraverseProductName) : name;
 }
 
@@ -610,11 +621,23 @@ void SaveAndOpen(const ModelSession &s, const std::string &folder, const std::st
     const SheetModel &sheetModel = app.workbooks[static_cast<std::size_t>(app.activeWorkbook)].sheets.back();
     const sheet::Worksheet ws = ToWorksheet(sheetModel);
 
-    QTemporaryFile file(QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(stem) + "-XXXXXX.xlsx"));
+    // A relative name would land wherever the program happens to run.
+    if (folder.empty())
+        Refuse("the workbook could not be saved: there is no folder to save it in.");
+    if (QDir::isRelativePath(QString::fromStdString(folder)))
+        Refuse("the workbook could not be saved: the folder \"" + folder + "\" is not a full path.");
+    const QString wanted =
+        QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(stem + std::string(FileSuffix)));
+    QTemporaryFile file(wanted);
     file.setAutoRemove(false);
     if (!file.open())
         Refuse("the workbook could not be saved in \"" + folder + "\": " + file.errorString().toStdString());
+    // The file can be open without a name yet (made unnamed in the folder, named on demand):
+    // a name that cannot be given is a failure too, told with the name that was wanted.
     const std::string path = file.fileName().toStdString();
+    if (path.empty())
+        Refuse("the workbook could not be saved as \"" + wanted.toStdString() +
+               "\": " + file.errorString().toStdString());
     file.close();
 
     std::string error;
@@ -636,6 +659,11 @@ void SaveAndOpen(const ModelSession &s, const std::string &folder, const std::st
 } // namespace
 
 XlsxFileConnector::XlsxFileConnector(std::string folder, FileOpener opener)
+    : XlsxFileConnector(FolderSource([folder = std::move(folder)] { return folder; }), std::move(opener))
+{
+}
+
+XlsxFileConnector::XlsxFileConnector(FolderSource folder, FileOpener opener)
     : FFolder(std::move(folder)), FOpener(std::move(opener))
 {
 }
@@ -646,7 +674,7 @@ std::unique_ptr<ApplicationRef> XlsxFileConnector::Connect(std::u16string_view d
     session->onVisible = [folder = FFolder, opener = FOpener, stem = FileStem(documentName),
                           lastPath = FLastPath](ModelSession &s) {
         lastPath->clear();
-        SaveAndOpen(s, folder, stem, opener, *lastPath);
+        SaveAndOpen(s, folder ? folder() : std::string(), stem, opener, *lastPath);
     };
     return MakeModelApplication(std::move(session));
 }

@@ -137,12 +137,17 @@ private:
 // Opens a saved file in a program; false when none could be started.
 using FileOpener = std::function<bool(const std::string &path)>;
 
-// Saves the sheet of each export as an xlsx file in a folder, named from the document name,
-// and opens it with the opener. A file that cannot be written, or an opener that fails (the
-// message then says where the file is), is an AutomationError of the Visible call.
+// The folder an export saves its file in, asked at each export.
+using FolderSource = std::function<std::string()>;
+
+// Saves the sheet of each export as an xlsx file in a folder, named from the document name
+// (cut to fit in a file name), and opens it with the opener. A folder that is not a full
+// path, a file that cannot be written, or an opener that fails (the message then says where
+// the file is), is an AutomationError of the Visible call.
 class XlsxFileConnector final : public Connector {
 public:
     XlsxFileConnector(std::string folder, FileOpener opener);
+    XlsxFileConnector(FolderSource folder, FileOpener opener);
 
     std::unique_ptr<ApplicationRef> Connect(std::u16string_view documentName) override;
 
@@ -150,7 +155,7 @@ public:
     const std::string &LastPath() const { return *FLastPath; }
 
 private:
-    std::string FFolder;
+    FolderSource FFolder;
     FileOpener FOpener;
     std::shared_ptr<std::string> FLastPath = std::make_shared<std::string>();
 };
@@ -158,5 +163,9 @@ private:
 // The desktop's handler for a file (the program's default opener); needs a running
 // QGuiApplication.
 FileOpener DesktopOpener();
+
+// The folder for temporary files, as a full path: the one TMPDIR names, or, when TMPDIR is
+// not set or names no folder, the system's own (/tmp) as Qt's temporary files fall back to.
+std::string TemporaryFolder();
 
 } // namespace excel

@@ -146,7 +146,7 @@ void TlmfImage::Draw(TReplayCanvas &canvas, const TRect &r)
                       : h;
             if (h == 0)
                 h = 1;
-            canvas.SetFont(o.Font, -h, o.Rotation);
+            canvas.SetFont(o.Font, -h, o.Rotation, o.Height, ScaleY);
         },
         [&](const TlmfBrush &o) { canvas.SetBrush(o.Brush); },
         [&](const TlmfPen &o) {

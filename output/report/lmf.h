@@ -200,8 +200,11 @@ public:
     virtual void Rectangle(const TRect &r) = 0;
     virtual void FillRect(const TRect &r) = 0;
     virtual void Ellipse(const TRect &r) = 0;
-    // height is in target pixels, negative for the character height.
-    virtual void SetFont(const TFontSpec &font, int height, int orientation) = 0;
+    // The font of the texts that follow. height is in target pixels, negative for the
+    // character height: the recorded height scaled and rounded to whole pixels. The exact
+    // height is |recordedHeight| x scale; the texts were measured at the recorded height, so a
+    // canvas that draws them at the exact height keeps them as wide as they were laid out.
+    virtual void SetFont(const TFontSpec &font, int height, int orientation, int recordedHeight, double scale) = 0;
     virtual void SetBrush(const TBrushSpec &brush) = 0;
     virtual void SetPen(const TPenSpec &pen) = 0;
     virtual void StretchDraw(const TRect &r, const TRasterImage &image) = 0;

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -31,6 +33,10 @@ QPolygon ToPolygon(const std::vector<TPoint> &points)
         polygon << QPoint(p.X, p.Y);
     return polygon;
 }
+
+// The largest recorded font height drawn at its exact scaled size: a 72-point font on a
+// 10000-dpi page.
+constexpr std::int64_t MaxExactFontHeight = 10000;
 
 } // namespace
 
@@ -91,6 +97,8 @@ void TPainterCanvas::TextOut(int x, int y, const std::string &text)
     FPainter.translate(x, y);
     if (FOrientation != 0)
         FPainter.rotate(-FOrientation / 10.0);
+    if (FTextScale != 1.0)
+        FPainter.scale(FTextScale, FTextScale);
     if (FBrush.style() != Qt::NoBrush)
         FPainter.fillRect(QRect(0, 0, metrics.horizontalAdvance(s), metrics.height()), FBrush);
     FPainter.setPen(FFontColor);
@@ -132,9 +140,22 @@ void TPainterCanvas::Ellipse(const TRect &r)
     FPainter.drawEllipse(Exclusive(r));
 }
 
-void TPainterCanvas::SetFont(const TFontSpec &font, int height, int orientation)
+void TPainterCanvas::SetFont(const TFontSpec &font, int height, int orientation, int recordedHeight, double scale)
 {
-    FFont = ToQFont(font, height);
+    // The texts were laid out with the widths the font has at its recorded height. Drawn at
+    // that height and scaled with the page, they keep the widths they were given at every
+    // size; at a height rounded to whole pixels (6.58 to 7) they would be wider or narrower in
+    // proportion, and run over the rules beside them. A height too small to draw, or one
+    // larger than any page has, takes the rounded height.
+    const double exact = std::abs(static_cast<double>(recordedHeight)) * scale;
+    if (recordedHeight != 0 && std::abs(static_cast<std::int64_t>(recordedHeight)) <= MaxExactFontHeight &&
+        std::isfinite(scale) && exact >= 1.0) {
+        FFont = ToQFont(font, recordedHeight);
+        FTextScale = scale;
+    } else {
+        FFont = ToQFont(font, height);
+        FTextScale = 1.0;
+    }
     FFontColor = ToQColor(font.Color, Qt::black);
     FOrientation = orientation;
 }

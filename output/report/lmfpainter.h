@@ -22,8 +22,8 @@ class QPainter;
 // agree at every size.
 QFont ToQFont(const TFontSpec &font, int height);
 
-// Replays onto a QPainter (see TReplayCanvas). The painter's state is saved when the canvas
-// is made and restored when it is destroyed.
+// Replays onto a QPainter (see TReplayCanvas). Texts are drawn at their exact scaled height.
+// The painter's state is saved when the canvas is made and restored when it is destroyed.
 class TPainterCanvas : public TReplayCanvas {
 public:
     explicit TPainterCanvas(QPainter &painter);
@@ -39,7 +39,7 @@ public:
     void Rectangle(const TRect &r) override;
     void FillRect(const TRect &r) override;
     void Ellipse(const TRect &r) override;
-    void SetFont(const TFontSpec &font, int height, int orientation) override;
+    void SetFont(const TFontSpec &font, int height, int orientation, int recordedHeight, double scale) override;
     void SetBrush(const TBrushSpec &brush) override;
     void SetPen(const TPenSpec &pen) override;
     void StretchDraw(const TRect &r, const TRasterImage &image) override;
@@ -54,6 +54,7 @@ private:
     QFont FFont;
     QColor FFontColor;
     int FOrientation = 0;
+    double FTextScale = 1.0; // texts are drawn in FFont scaled by it
 };
 
 // Draws page graphic page over rect of the painter (the preview's panel, a printer page).

@@ -28,6 +28,9 @@
 #include <numbers>
 #include <string>
 
+// The records are packed: their numeric fields are copied (unary +) before gtest takes them by
+// reference, as a reference to an unaligned field would be undefined.
+
 namespace {
 
 using namespace mainwindowtest;
@@ -246,12 +249,12 @@ TEST_F(MainDialogsTest, UtmSettingsReachTheGridDistancesTheSummaryTheWorksheetAn
     const TUTMSettings settings = w->Document().UTMSettings();
     EXPECT_TRUE(settings.OnUTM);
     EXPECT_TRUE(settings.UseMeanElevation);
-    EXPECT_EQ(settings.MeanElevation, MeanElevation);
+    EXPECT_EQ(+settings.MeanElevation, MeanElevation);
     const TDatumInfo datum = w->Document().DatumInfo();
-    EXPECT_EQ(datum.DatumIndex, 0);
-    EXPECT_EQ(datum.EllipsoidIndex, 0);
-    EXPECT_EQ(datum.SemiMajorAxis, Everest1830.a);
-    EXPECT_EQ(datum.InvFlattening, Everest1830.invF);
+    EXPECT_EQ(+datum.DatumIndex, 0);
+    EXPECT_EQ(+datum.EllipsoidIndex, 0);
+    EXPECT_EQ(+datum.SemiMajorAxis, Everest1830.a);
+    EXPECT_EQ(+datum.InvFlattening, Everest1830.invF);
 
     const QString log = Compute();
     EXPECT_TRUE(log.contains("UTM")) << log.toStdString();

@@ -194,8 +194,8 @@ void TfrmUTM::LoadUTMSettings(const TUTMSettings &settings)
     }
 }
 
-bool TfrmUTM::ReadNumber(QLineEdit *edit, const QString &field, double shownValue, std::optional<double> blankValue,
-                         double &value)
+bool TfrmUTM::ReadNumber(QLineEdit *edit, const QString &field, const QString &example, double shownValue,
+                         std::optional<double> blankValue, double &value)
 {
     const std::string text = edit->text().toStdString();
     if (text == GeneralNumberText(shownValue)) {
@@ -212,8 +212,8 @@ bool TfrmUTM::ReadNumber(QLineEdit *edit, const QString &field, double shownValu
     ShowMessageBox(this, QMessageBox::Warning,
                    trimmed.empty() ? field + QStringLiteral(": please type a number.")
                                    : field + QStringLiteral(": \"") + edit->text() +
-                                         QStringLiteral("\" is not a number. Please type a number such as 6378137 "
-                                                        "or 298.257 (with \".\" as the decimal point)."));
+                                         QStringLiteral("\" is not a number. Please type a number such as ") +
+                                         example + QStringLiteral(" (with \".\" as the decimal point)."));
     edit->setFocus();
     edit->selectAll();
     return false;
@@ -224,11 +224,11 @@ bool TfrmUTM::ReadEdits(EditValues &values)
     values.MeanElevation = UTMSettings.MeanElevation;
     values.ScaleFactor = UTMSettings.ScaleFactor;
     if (radMeanElev->isChecked()) {
-        if (!ReadNumber(txtMeanElev, QStringLiteral("Mean elevation"), UTMSettings.MeanElevation, 0.0,
-                        values.MeanElevation))
+        if (!ReadNumber(txtMeanElev, QStringLiteral("Mean elevation"), QStringLiteral("125.5"),
+                        UTMSettings.MeanElevation, 0.0, values.MeanElevation))
             return false;
-    } else if (!ReadNumber(txtConstant, QStringLiteral("Constant scale factor"), UTMSettings.ScaleFactor, 1.0,
-                           values.ScaleFactor)) {
+    } else if (!ReadNumber(txtConstant, QStringLiteral("Constant scale factor"), QStringLiteral("0.9996"),
+                           UTMSettings.ScaleFactor, 1.0, values.ScaleFactor)) {
         return false;
     }
 
@@ -237,10 +237,10 @@ bool TfrmUTM::ReadEdits(EditValues &values)
     values.InvFlattening = InvFlattenings[static_cast<std::size_t>(i)];
     if (i != UserDefinedDatum)
         return true;
-    if (!ReadNumber(txtSemi, QStringLiteral("Semi major axis (a)"), values.SemiMajorAxis, std::nullopt,
-                    values.SemiMajorAxis) ||
-        !ReadNumber(txtFlat, QStringLiteral("Flattening (1/f)"), values.InvFlattening, std::nullopt,
-                    values.InvFlattening))
+    if (!ReadNumber(txtSemi, QStringLiteral("Semi major axis (a)"), QStringLiteral("6378137"), values.SemiMajorAxis,
+                    std::nullopt, values.SemiMajorAxis) ||
+        !ReadNumber(txtFlat, QStringLiteral("Flattening (1/f)"), QStringLiteral("298.257"), values.InvFlattening,
+                    std::nullopt, values.InvFlattening))
         return false;
     QLineEdit *refused = nullptr;
     QString why;

@@ -104,9 +104,11 @@ private:
     // puts the focus there and returns false.
     bool ReadEdits(EditValues &values);
     // The number in an edit: the value it was filled with while its text is unchanged, the
-    // blank value for a blank text when there is one, else the text as a number.
-    bool ReadNumber(QLineEdit *edit, const QString &field, double shownValue, std::optional<double> blankValue,
-                    double &value);
+    // blank value for a blank text when there is one, else the text as a number. A text that
+    // is not a number is refused with a message naming the field and giving example, a number
+    // of the field's own kind.
+    bool ReadNumber(QLineEdit *edit, const QString &field, const QString &example, double shownValue,
+                    std::optional<double> blankValue, double &value);
     void ShowEllipsoidRow(int index);
     void SetScaleControlsEnabled(bool enabled);
     void ApplySystemColors();

@@ -1,7 +1,6 @@
 #include "tests/output/excel/excelfixture.h"
 
 #include "engine/surveyutils.h"
-#include "tests/engine/traverse_builder.h"
 
 #include <cmath>
 
@@ -42,7 +41,7 @@ Records Synthetic()
     return r;
 }
 
-std::unique_ptr<TComputation> Computed(int layout, std::vector<std::string> *log)
+ComputedTraverse Computed(int layout, std::vector<std::string> *log)
 {
     // The true figure: A-B due east, B-P1 at 45 degrees, P1-P2 and P2-C, C-D due east again.
     // Every angle is read 3" too large; the distances are a few centimetres off.
@@ -62,12 +61,8 @@ std::unique_ptr<TComputation> Computed(int layout, std::vector<std::string> *log
         .Leg(150, false, 90)
         .Station("D", {}, Coords{n0 - 50, e0 + 450});
 
-    // The computation keeps a pointer to its input list: the list lives with it.
-    struct Owning : TComputation {
-        std::unique_ptr<TraverseBuilder> input;
-    };
-    auto comp = std::make_unique<Owning>();
-    comp->input = std::move(b);
+    ComputedTraverse t{std::move(b), std::make_unique<TComputation>()};
+    TComputation *comp = t.computation.get();
     if (log != nullptr)
         comp->OnLog = [log](TComputation &, std::string &line) { log->push_back(line); };
     comp->OpenTraverse = 0;
@@ -78,9 +73,9 @@ std::unique_ptr<TComputation> Computed(int layout, std::vector<std::string> *log
     comp->DatumInfo.SemiMajorAxis = 6378137.0;
     comp->DatumInfo.InvFlattening = 298.257223563;
     comp->FileName = "loop7.trv";
-    comp->InputList = &comp->input->List;
+    comp->InputList = &t.input->List;
     comp->Compute();
-    return comp;
+    return t;
 }
 
 void Load(TExcelAutomation &x, const Records &r, const std::vector<std::string> &lines, const std::string &fileName)

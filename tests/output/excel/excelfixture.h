@@ -5,6 +5,7 @@
 #include "engine/computation.h"
 #include "output/excel/excelautomation.h"
 #include "output/excel/workbookmodel.h"
+#include "tests/engine/traverse_builder.h"
 
 #include <memory>
 #include <string>
@@ -27,10 +28,20 @@ Records Synthetic();
 // The project texts of both fixtures.
 TProjectInfo Project();
 
+// A computation with the input list it reads: the computation keeps a pointer to the list, so
+// the two go together, and the computation goes first.
+struct ComputedTraverse {
+    std::unique_ptr<TraverseBuilder> input;
+    std::unique_ptr<TComputation> computation;
+
+    TComputation *operator->() const { return computation.get(); }
+    TComputation &operator*() const { return *computation; }
+};
+
 // A closed traverse of one section between two control azimuths on the UTM grid with a mean
 // elevation: stations A, B, P1, P2, C, D (eleven lines), computed in the given layout
 // (0 simple, 1 full). Its log collects into *log when given.
-std::unique_ptr<TComputation> Computed(int layout, std::vector<std::string> *log = nullptr);
+ComputedTraverse Computed(int layout, std::vector<std::string> *log = nullptr);
 
 // The exporter set up with the records, as the main window sets it up.
 void Load(TExcelAutomation &x, const Records &r, const std::vector<std::string> &lines,

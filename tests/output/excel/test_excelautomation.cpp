@@ -223,8 +223,8 @@ TEST(ExcelAutomation, CallsProgressAndCellsOfASyntheticResult)
 
     EXPECT_EQ(sheet->merges, (std::vector<Area>{{11, 1, 12, 1}, {11, 2, 12, 2}, {11, 9, 12, 9}, {11, 10, 12, 10},
                                                 {11, 11, 11, 12}, {11, 13, 11, 14}}));
-    EXPECT_EQ(sheet->columnWidths,
-              (std::map<int, double>{{1, 6}, {2, 10}, {3, 11}, {5, 11}, {6, 11}, {13, 12.2}, {14, 12.2}}));
+    EXPECT_EQ(sheet->columnWidths, (std::map<int, double>{{1, 6}, {2, 10}, {3, 11}, {5, 11}, {6, 11}, {7, 11}, {8, 11},
+                                                          {13, 12.2}, {14, 12.2}}));
 }
 
 // The formatting the calls leave on the cells, as Excel gives it: a style replaces a cell's
@@ -289,8 +289,8 @@ TEST(ExcelAutomation, WorkbookFormatsFollowStylesAndFrames)
 TEST(ExcelAutomation, FullLayoutExportsTheSimpleLayoutsCells)
 {
     std::vector<std::string> fullLog;
-    const std::unique_ptr<TComputation> simple = Computed(0);
-    const std::unique_ptr<TComputation> full = Computed(1, &fullLog);
+    const ComputedTraverse simple = Computed(0);
+    const ComputedTraverse full = Computed(1, &fullLog);
     ASSERT_TRUE(simple->PrepareOK && full->PrepareOK);
     ASSERT_EQ(simple->Summary.ErrorAngles.size(), 1u);
     const std::vector<std::string> fullLines = full->OutputLines;

@@ -3,6 +3,7 @@
 // when the file cannot be written or opened.
 #include "output/excel/excelautomation.h"
 
+#include "base/utf.h"
 #include "sheet/io/writerutil.h"
 #include "tests/output/excel/excelfixture.h"
 #include "tests/sheet/io/readers.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <stdexcept>
@@ -232,10 +234,11 @@ void CheckWorkbook(const QJsonObject &sheet, bool libreOffice)
         EXPECT_EQ(border(cells.at("N2"), "bottom"), "medium");
     }
 
-    // Column widths as whole pixels of the standard font (7-pixel digits): 6, 10, 11, 11, 11
-    // and 12.2 characters (which the program snaps to 90 pixels); the others keep the standard
-    // width.
-    const int pixels[] = {47, 75, 82, 64, 82, 82, 64, 64, 64, 64, 64, 64, 90, 90};
+    // Column widths as whole pixels of the standard font (7-pixel digits): 6, 10, 11, 11, 11,
+    // 11, 11 and 12.2 characters (which the program snaps to 90 pixels); the columns whose
+    // header words are short keep the standard width. "Observed Distance" and "Grid Distance"
+    // (G and H) are as wide as "Observed Angle" (C).
+    const int pixels[] = {47, 75, 82, 64, 82, 82, 82, 82, 64, 64, 64, 64, 90, 90};
     const QJsonObject cols = sheet["cols"].toObject();
     for (int c = 0; c < 14; ++c) {
         const QJsonValue w = cols[QString::number(c)].toObject()["width"];
@@ -323,6 +326,133 @@ TEST(XlsxExport, TheProgramsConnectorSavesAFile)
 {
     const std::unique_ptr<excel::Connector> c = excel::MakeDefaultConnector();
     EXPECT_NE(dynamic_cast<excel::XlsxFileConnector *>(c.get()), nullptr);
+}
+
+// A document name too long for a file name once the unique part and the extension follow it
+// is cut, between two characters, so that the whole name fits in 255 bytes; the workbook is
+// sent.
+TEST(XlsxExport, ALongDocumentNameIsCutToFitAFileName)
+{
+    std::string thai;
+    for (int i = 0; i < 82; ++i)
+        thai += "ท"; // three bytes each
+    struct Case {
+        const char *name;
+        std::string documentName;
+        std::size_t stemBytes;
+    };
+    const Case cases[] = {
+        {"82 Thai characters (250 bytes with the extension)", thai + ".XLS", 243},
+        {"one byte more: the cut falls inside a character", "a" + thai + ".XLS", 241},
+        {"250 ASCII characters", std::string(246, 'x') + ".XLS", 243},
+        {"a name that just fits", std::string(243, 'y') + ".XLS", 243},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string opened;
+        const TExcelResult r = ExportTo(dir.Path(), [&](const std::string &p) {
+            opened = p;
+            return true;
+        }, c.documentName);
+        ASSERT_TRUE(r.Done) << r.Message;
+        ASSERT_TRUE(fs::is_regular_file(opened)) << opened;
+        EXPECT_GT(fs::file_size(opened), 0u);
+        EXPECT_EQ(fs::path(opened).parent_path(), fs::path(dir.Path()));
+        const std::string file = fs::path(opened).filename().string();
+        EXPECT_LE(file.size(), 255u);
+        ASSERT_EQ(file.size(), c.stemBytes + std::string("-XXXXXX.xlsx").size()) << file;
+        // The start of the document's name, whole characters only.
+        EXPECT_EQ(file.substr(0, c.stemBytes), c.documentName.substr(0, c.stemBytes));
+        bool malformed = false;
+        Utf8ToUtf16(file, &malformed);
+        EXPECT_FALSE(malformed) << file;
+    }
+}
+
+// The temporary folder: the one TMPDIR names while it is a folder; otherwise (TMPDIR not set,
+// naming nothing, or naming a file) the system's own, never a relative name. The workbook
+// goes there, and nothing into the working folder.
+TEST(XlsxExport, TheTemporaryFolderFallsBackToTheSystemsOwn)
+{
+    struct RestoreTmpDir {
+        const bool had = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray value = qgetenv("TMPDIR");
+        ~RestoreTmpDir() { had ? qputenv("TMPDIR", value) : qunsetenv("TMPDIR"); }
+    } restore;
+    TempDir dir;
+    const std::string aFile = dir.File("plain-file");
+    std::ofstream(aFile) << "x";
+    const std::string missing = dir.File("no-such-folder");
+    struct Case {
+        const char *name;
+        std::optional<std::string> tmpdir;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"a folder", dir.Path(), fs::canonical(dir.Path()).string()},
+        {"a missing folder", missing, "/tmp"},
+        {"a file", aFile, "/tmp"},
+        {"empty", std::string(), "/tmp"},
+        {"not set", std::nullopt, "/tmp"},
+    };
+    const fs::path cwd = fs::current_path();
+    const auto before = std::distance(fs::directory_iterator(cwd), fs::directory_iterator());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tmpdir)
+            qputenv("TMPDIR", QByteArray::fromStdString(*c.tmpdir));
+        else
+            qunsetenv("TMPDIR");
+        EXPECT_EQ(excel::TemporaryFolder(), c.folder);
+
+        // The program's folder source, with an opener that only notes the file.
+        std::string opened;
+        auto connector = std::make_unique<excel::XlsxFileConnector>(excel::FolderSource(excel::TemporaryFolder),
+                                                                    [&](const std::string &p) {
+                                                                        opened = p;
+                                                                        return true;
+                                                                    });
+        TExcelAutomation x(std::move(connector));
+        const Records r = Synthetic();
+        Load(x, r, r.lines, "TMPCHECK.XLS");
+        const TExcelResult result = x.SendToExcel();
+        ASSERT_TRUE(result.Done) << result.Message;
+        EXPECT_TRUE(fs::path(opened).is_absolute()) << opened;
+        EXPECT_EQ(fs::path(opened).parent_path(), fs::path(c.folder)) << opened;
+        EXPECT_TRUE(fs::is_regular_file(opened)) << opened;
+        fs::remove(opened);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(cwd), fs::directory_iterator()), before)
+        << "a file was left in the working folder " << cwd;
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+// A folder that is not a full path is refused with a message: a relative name would land
+// wherever the program runs.
+TEST(XlsxExport, AFolderThatIsNotAFullPathIsRefused)
+{
+    const std::string lead = "The traverse result could not be sent to the spreadsheet program. Details: ";
+    struct Case {
+        std::string folder;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", lead + "the workbook could not be saved: there is no folder to save it in."},
+        {"tmp", lead + "the workbook could not be saved: the folder \"tmp\" is not a full path."},
+        {"./", lead + "the workbook could not be saved: the folder \"./\" is not a full path."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        bool called = false;
+        std::string lastPath = "unset";
+        const TExcelResult r = ExportTo(c.folder, [&](const std::string &) { return called = true; }, "TRAV1.XLS",
+                                        &lastPath);
+        EXPECT_FALSE(r.Done);
+        EXPECT_EQ(r.Message, c.message);
+        EXPECT_FALSE(called);
+        EXPECT_EQ(lastPath, "");
+    }
 }
 
 } // namespace

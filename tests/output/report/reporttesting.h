@@ -46,7 +46,7 @@ public:
     void Rectangle(const TRect &r) override { Add("Rectangle " + R(r)); }
     void FillRect(const TRect &r) override { Add("FillRect " + R(r)); }
     void Ellipse(const TRect &r) override { Add("Ellipse " + R(r)); }
-    void SetFont(const TFontSpec &font, int height, int orientation) override
+    void SetFont(const TFontSpec &font, int height, int orientation, int, double) override
     {
         Add("Font " + font.Name + " " + std::to_string(font.Size) + " " + std::to_string(height) + " " +
             std::to_string(orientation));

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 TEST(QtTextMeasurer, MeasuresThaiTextByItsCharacters)
 {
     const TQtTextMeasurer measurer;
@@ -64,6 +67,44 @@ TEST(PainterReplay, APageReplaysScaledOntoAnImage)
             dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
     EXPECT_GT(dark, 100);
     EXPECT_EQ(page.ScaleY, 1.0);
+}
+
+// A text replayed at any scale is as wide as it was measured, scaled: the font is drawn at its
+// exact scaled height, not at a height rounded to whole pixels (a height of 50 at 0.1316 is
+// 6.58, which rounded to 7 draws the text 6 % wider).
+TEST(PainterReplay, ATextKeepsItsMeasuredWidthAtEveryScale)
+{
+    const TQtTextMeasurer measurer;
+    const std::string text = "1,650,049.994   240°00'01.0\"";
+    TlmfImage page;
+    page.SetWidth(10000);
+    page.SetHeight(10000);
+    TlmfCanvas canvas(page, measurer, 144);
+    canvas.Font = TDrawOptions::BlockFont("Tahoma", 25); // 50 pixels high at 144 pixels per inch
+    const int width = canvas.TextExtent(text).Width;
+    canvas.TextOut(100, 100, text);
+    ASSERT_GT(width, 500);
+
+    for (const double scale : {0.1316, 0.139, 0.11, 0.0713, 0.25, 0.5, 1.0}) {
+        SCOPED_TRACE(scale);
+        const int side = static_cast<int>(10000 * scale);
+        QImage image(side, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            DrawPage(painter, page, QRect(0, 0, side, side));
+        }
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 192)
+                    right = std::max(right, x);
+        // The ink ends within the text's scaled advance, short of it by no more than the
+        // closing quote's side bearing.
+        const double end = std::trunc(100 * scale) + width * scale;
+        EXPECT_LE(right, end + 0.5);
+        EXPECT_GE(right, end - 1.5 - 0.2 * 50 * scale);
+    }
 }
 
 // The report of a 60-station traverse printed to PDF at 600 dpi. With QUANDRELITE_REPORT_PDF

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -183,6 +184,103 @@ int PdfPageCount(const QString &pdf)
         return -1;
     return static_cast<int>(f.readAll().count("/Type /Page\n"));
 }
+
+
+// Replays a page through the painter canvas the preview draws with, leaving out its texts.
+class TWithoutTexts : public TReplayCanvas {
+public:
+    explicit TWithoutTexts(QPainter &painter) : FTarget(painter) {}
+
+    void MoveTo(int x, int y) override { FTarget.MoveTo(x, y); }
+    void LineTo(int x, int y) override { FTarget.LineTo(x, y); }
+    void Line(int x1, int y1, int x2, int y2) override { FTarget.Line(x1, y1, x2, y2); }
+    void TextOut(int, int, const std::string &) override {}
+    void SetPixel(int x, int y, TColor16 c) override { FTarget.SetPixel(x, y, c); }
+    void ClipOff() override { FTarget.ClipOff(); }
+    void IntersectClip(const TRect &r) override { FTarget.IntersectClip(r); }
+    void Rectangle(const TRect &r) override { FTarget.Rectangle(r); }
+    void FillRect(const TRect &r) override { FTarget.FillRect(r); }
+    void Ellipse(const TRect &r) override { FTarget.Ellipse(r); }
+    void SetFont(const TFontSpec &font, int height, int orientation, int recordedHeight, double scale) override
+    {
+        FTarget.SetFont(font, height, orientation, recordedHeight, scale);
+    }
+    void SetBrush(const TBrushSpec &brush) override { FTarget.SetBrush(brush); }
+    void SetPen(const TPenSpec &pen) override { FTarget.SetPen(pen); }
+    void StretchDraw(const TRect &r, const TRasterImage &image) override { FTarget.StretchDraw(r, image); }
+    void Polyline(const std::vector<TPoint> &points) override { FTarget.Polyline(points); }
+    void Polygon(const std::vector<TPoint> &points, bool winding) override { FTarget.Polygon(points, winding); }
+
+private:
+    TPainterCanvas FTarget;
+};
+
+bool Dark(const QImage &image, int x, int y, int below) { return qGray(image.pixel(x, y)) < below; }
+
+// Where each text of a page is drawn: each is drawn alone, in the font and brush in force
+// for it, through the painter canvas the preview draws with, on white; the box of its
+// clearly dark pixels is kept (an empty box for a text that leaves none).
+class TTextInk : public TReplayCanvas {
+public:
+    std::vector<QRect> Boxes;
+
+    explicit TTextInk(const QSize &page) : FPage(page) {}
+
+    void TextOut(int x, int y, const std::string &text) override
+    {
+        // A strip of the page well taller than the font.
+        const QRect strip =
+            QRect(0, y - FHeight, FPage.width(), 4 * FHeight + 4).intersected(QRect(QPoint(0, 0), FPage));
+        QRect box;
+        if (!strip.isEmpty()) {
+            QImage image(strip.size(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                painter.translate(-strip.topLeft());
+                TPainterCanvas canvas(painter);
+                canvas.SetBrush(FBrush);
+                canvas.SetFont(FFont, -FHeight, FOrientation, FRecordedHeight, FScale);
+                canvas.TextOut(x, y, text);
+            }
+            for (int r = 0; r < image.height(); ++r)
+                for (int c = 0; c < image.width(); ++c)
+                    if (Dark(image, c, r, 192))
+                        box |= QRect(c, r + strip.top(), 1, 1);
+        }
+        Boxes.push_back(box);
+    }
+    void SetFont(const TFontSpec &font, int height, int orientation, int recordedHeight, double scale) override
+    {
+        FFont = font;
+        FHeight = std::abs(height);
+        FOrientation = orientation;
+        FRecordedHeight = recordedHeight;
+        FScale = scale;
+    }
+    void SetBrush(const TBrushSpec &brush) override { FBrush = brush; }
+
+    void MoveTo(int, int) override {}
+    void LineTo(int, int) override {}
+    void Line(int, int, int, int) override {}
+    void SetPixel(int, int, TColor16) override {}
+    void ClipOff() override {}
+    void IntersectClip(const TRect &) override {}
+    void Rectangle(const TRect &) override {}
+    void FillRect(const TRect &) override {}
+    void Ellipse(const TRect &) override {}
+    void SetPen(const TPenSpec &) override {}
+    void StretchDraw(const TRect &, const TRasterImage &) override {}
+    void Polyline(const std::vector<TPoint> &) override {}
+    void Polygon(const std::vector<TPoint> &, bool) override {}
+
+private:
+    QSize FPage;
+    TFontSpec FFont;
+    int FHeight = 1, FOrientation = 0, FRecordedHeight = 1;
+    double FScale = 1;
+    TBrushSpec FBrush;
+};
 
 } // namespace
 
@@ -606,6 +704,85 @@ TEST(PrintPreview, ScaledAt144Dpi)
     // 100 % shows the page at its size on a screen of 144 pixels per inch.
     ChooseScale(f, 2);
     EXPECT_EQ(f.DrawPanel->size(), QSize(1189, 1684));
+}
+
+// At 144 dpi, at every zoom a user reads the page at, each text of the table is drawn inside
+// its cell: clear of the rules on both sides, as on paper. The whole page is tried in windows
+// of several heights and a typed zoom is tried too, so that the page's scale takes fonts to
+// fractions of a pixel on either side of a half.
+TEST(PrintPreview, TableTextsStayInsideTheirCellsAt144Dpi)
+{
+    if (ScreenScaleFactor() != 1.5)
+        GTEST_SKIP() << "needs a 144-dpi screen (the offscreen-144dpi run)";
+    struct Case {
+        int windowHeight;
+        int zoom;      // a scale item
+        QString typed; // or a typed percentage
+    };
+    const Case cases[] = {
+        {1034, TPrintPreviewForm::siWholePage, {}}, {1054, TPrintPreviewForm::siWholePage, {}},
+        {1074, TPrintPreviewForm::siWholePage, {}}, {1160, TPrintPreviewForm::siWholePage, {}},
+        {1034, TPrintPreviewForm::siPageWidth, {}}, {1034, 0, {}}, {1034, 2, {}}, {1034, 4, {}},
+        {1034, TPrintPreviewForm::siTyped, QStringLiteral("55")},
+    };
+    Preview p;
+    p.Render(Long());
+    TPrintPreviewForm &f = *p.Form;
+    for (const Case &c : cases) {
+        p.Show(1431, c.windowHeight);
+        if (c.typed.isEmpty())
+            ChooseScale(f, c.zoom);
+        else
+            TypeScale(f, c.typed, true);
+        const QSize size = f.DrawPanel->size();
+        SCOPED_TRACE(testing::Message() << "window height " << c.windowHeight << ", zoom item " << f.ScaleIndex
+                                        << ", page " << size.width() << " x " << size.height());
+
+        // What the panel shows is the page as the report drew it.
+        const QImage shown = f.DrawPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect inside(2, 2, size.width() - 4, size.height() - 4); // within the panel's frame
+        ASSERT_EQ(shown.size(), size);
+        EXPECT_EQ(shown.copy(inside), Drawn(f.Pages[0], size).copy(inside));
+
+        // The rules alone, and where each text is drawn.
+        QImage rules(size, QImage::Format_RGB32);
+        rules.fill(Qt::white);
+        {
+            QPainter painter(&rules);
+            TWithoutTexts canvas(painter);
+            f.Pages[0].Draw(canvas, TRect{0, 0, size.width(), size.height()});
+        }
+        TTextInk ink(size);
+        f.Pages[0].Draw(ink, TRect{0, 0, size.width(), size.height()});
+
+        int checked = 0;
+        for (std::size_t i = 0; i < ink.Boxes.size(); ++i) {
+            const QRect &box = ink.Boxes[i];
+            if (box.isEmpty())
+                continue;
+            // The table's rows are crossed by its 15 upright rules (13 in the header's top
+            // row); the other blocks of the page by two at most.
+            const int y = box.center().y();
+            int rulesCrossed = 0;
+            for (int x = 1; x < size.width(); ++x)
+                rulesCrossed += Dark(rules, x, y, 128) && !Dark(rules, x - 1, y, 128) ? 1 : 0;
+            if (rulesCrossed < 10)
+                continue;
+            // The cell: from the rule left of the text's middle to the rule right of it.
+            int left = box.center().x(), right = box.center().x();
+            while (left >= 0 && !Dark(rules, left, y, 128))
+                --left;
+            while (right < size.width() && !Dark(rules, right, y, 128))
+                ++right;
+            EXPECT_GT(box.left(), left) << "text " << i << " at " << box.left() << "-" << box.right()
+                                        << " crosses the rule at " << left;
+            EXPECT_LT(box.right(), right) << "text " << i << " at " << box.left() << "-" << box.right()
+                                          << " crosses the rule at " << right;
+            ++checked;
+        }
+        // Header titles, and a station number, name, angles and coordinates on every line.
+        EXPECT_GT(checked, 150);
+    }
 }
 
 TEST(PrintPreview, PrintsToAPdfFileThroughThePrintDialog)

@@ -19,6 +19,9 @@
 #include <cstring>
 #include <functional>
 
+// The records are packed: their numeric fields are copied (unary +) before gtest takes them by
+// reference, as a reference to an unaligned field would be undefined.
+
 namespace {
 
 TUTMSettings Settings(bool onUTM, bool useMeanElevation, double meanElevation, double scaleFactor)
@@ -136,10 +139,10 @@ TEST(UTMDialog, ChoosingWgs1984StoresItsRow)
     });
     EXPECT_TRUE(r.accepted);
     EXPECT_TRUE(r.modified);
-    EXPECT_EQ(r.datum.DatumIndex, 1);
-    EXPECT_EQ(r.datum.EllipsoidIndex, 1);
-    EXPECT_EQ(r.datum.SemiMajorAxis, 6378137.0);
-    EXPECT_EQ(r.datum.InvFlattening, 298.25722);
+    EXPECT_EQ(+r.datum.DatumIndex, 1);
+    EXPECT_EQ(+r.datum.EllipsoidIndex, 1);
+    EXPECT_EQ(+r.datum.SemiMajorAxis, 6378137.0);
+    EXPECT_EQ(+r.datum.InvFlattening, 298.25722);
     EXPECT_EQ(ShortStringText(r.datum.DatumName), "kept name") << "the names are not touched";
     EXPECT_TRUE(r.settings == Settings(true, true, 120, 1));
 }
@@ -155,10 +158,10 @@ TEST(UTMDialog, UserDefinedEllipsoidSurvivesTheTraverseFile)
         Retype(d.txtFlat, "298.25");
         ClickOK(d);
     });
-    EXPECT_EQ(r.datum.DatumIndex, 2);
-    EXPECT_EQ(r.datum.EllipsoidIndex, 2);
-    EXPECT_EQ(r.datum.SemiMajorAxis, 6378160.0);
-    EXPECT_EQ(r.datum.InvFlattening, 298.25);
+    EXPECT_EQ(+r.datum.DatumIndex, 2);
+    EXPECT_EQ(+r.datum.EllipsoidIndex, 2);
+    EXPECT_EQ(+r.datum.SemiMajorAxis, 6378160.0);
+    EXPECT_EQ(+r.datum.InvFlattening, 298.25);
     EXPECT_TRUE(r.modified);
 
     // As the record comes back from a traverse file, into a new dialog.
@@ -222,9 +225,9 @@ TEST(UTMDialog, BlankEditsStoreZeroElevationAndUnitScale)
         });
         EXPECT_TRUE(r.accepted) << c.name;
         EXPECT_EQ(r.settings.UseMeanElevation, c.meanElevation) << c.name;
-        EXPECT_EQ(r.settings.MeanElevation, c.storedElevation) << c.name;
-        EXPECT_EQ(r.settings.ScaleFactor, c.storedScale) << c.name;
-        EXPECT_EQ(r.settings.ReservedValue, 42.5) << c.name;
+        EXPECT_EQ(+r.settings.MeanElevation, c.storedElevation) << c.name;
+        EXPECT_EQ(+r.settings.ScaleFactor, c.storedScale) << c.name;
+        EXPECT_EQ(+r.settings.ReservedValue, 42.5) << c.name;
         EXPECT_TRUE(r.modified) << c.name;
     }
 }
@@ -254,7 +257,8 @@ TEST(UTMDialog, EveryWayOutButOKTakesNothingBack)
 }
 
 // A text that is not a number, or an ellipsoid the computation cannot use, keeps the dialog
-// open with a message naming the field; nothing is taken back.
+// open with a message naming the field (and, for a text that is not a number, an example of
+// the field's own kind); nothing is taken back.
 TEST(UTMDialog, RefusedEditsKeepTheDialogOpen)
 {
     struct Case {
@@ -266,12 +270,22 @@ TEST(UTMDialog, RefusedEditsKeepTheDialogOpen)
         QString message;
     };
     const Case cases[] = {
-        {"mean elevation", 0, false, &TfrmUTM::txtMeanElev, "12m", "Mean elevation"},
-        {"decimal comma", 0, false, &TfrmUTM::txtMeanElev, "12,5", "Mean elevation"},
-        {"constant", 0, true, &TfrmUTM::txtConstant, "abc", "Constant scale factor"},
-        {"semi-major axis", 2, false, &TfrmUTM::txtSemi, "63781 37", "Semi major axis (a)"},
-        {"blank semi-major axis", 2, false, &TfrmUTM::txtSemi, "", "Semi major axis (a)"},
-        {"flattening", 2, false, &TfrmUTM::txtFlat, "x", "Flattening (1/f)"},
+        {"mean elevation", 0, false, &TfrmUTM::txtMeanElev, "12m",
+         "Mean elevation: \"12m\" is not a number. Please type a number such as 125.5 (with \".\" as the decimal "
+         "point)."},
+        {"decimal comma", 0, false, &TfrmUTM::txtMeanElev, "12,5",
+         "Mean elevation: \"12,5\" is not a number. Please type a number such as 125.5 (with \".\" as the decimal "
+         "point)."},
+        {"constant", 0, true, &TfrmUTM::txtConstant, "abc",
+         "Constant scale factor: \"abc\" is not a number. Please type a number such as 0.9996 (with \".\" as the "
+         "decimal point)."},
+        {"semi-major axis", 2, false, &TfrmUTM::txtSemi, "63781 37",
+         "Semi major axis (a): \"63781 37\" is not a number. Please type a number such as 6378137 (with \".\" as "
+         "the decimal point)."},
+        {"blank semi-major axis", 2, false, &TfrmUTM::txtSemi, "", "Semi major axis (a): please type a number."},
+        {"flattening", 2, false, &TfrmUTM::txtFlat, "x",
+         "Flattening (1/f): \"x\" is not a number. Please type a number such as 298.257 (with \".\" as the "
+         "decimal point)."},
         {"axis below 1 m", 2, false, &TfrmUTM::txtSemi, "0.5", "Semi major axis (a) must be between 1 m"},
         {"axis above 1e12 m", 2, false, &TfrmUTM::txtSemi, "2e12", "Semi major axis (a) must be between 1 m"},
         {"flattening of 1", 2, false, &TfrmUTM::txtFlat, "1", "Flattening (1/f) must be greater than 1"},
@@ -296,7 +310,7 @@ TEST(UTMDialog, RefusedEditsKeepTheDialogOpen)
         EXPECT_FALSE(r.accepted) << c.name;
         EXPECT_FALSE(r.modified) << c.name;
         EXPECT_TRUE(r.datum == start) << c.name;
-        EXPECT_EQ(dialog.DatumInfo.SemiMajorAxis, 6378160.0) << c.name << ": Apply stored nothing";
+        EXPECT_EQ(+dialog.DatumInfo.SemiMajorAxis, 6378160.0) << c.name << ": Apply stored nothing";
         ASSERT_EQ(prompts.asked.size(), 2) << c.name;
         EXPECT_TRUE(prompts.asked[0].text.startsWith(c.message)) << c.name << ": " << prompts.asked[0].text.toStdString();
         EXPECT_EQ(prompts.asked[0].icon, QMessageBox::Warning) << c.name;
@@ -315,9 +329,9 @@ TEST(UTMDialog, ApplyStoresTheDatumAndWaitsForTheNextChange)
         Retype(d.txtFlat, "297");
         QTest::mouseClick(d.cmdApply, Qt::LeftButton);
         EXPECT_FALSE(d.cmdApply->isEnabled());
-        EXPECT_EQ(d.DatumInfo.DatumIndex, 2);
-        EXPECT_EQ(d.DatumInfo.SemiMajorAxis, 6378200.0);
-        EXPECT_EQ(d.DatumInfo.InvFlattening, 297.0);
+        EXPECT_EQ(+d.DatumInfo.DatumIndex, 2);
+        EXPECT_EQ(+d.DatumInfo.SemiMajorAxis, 6378200.0);
+        EXPECT_EQ(+d.DatumInfo.InvFlattening, 297.0);
         EXPECT_EQ(d.SemiMajorAxes[2], 6378200.0);
         Pick(d.radConstant);
         EXPECT_TRUE(d.cmdApply->isEnabled());
@@ -335,8 +349,8 @@ TEST(UTMDialog, ADatumIndexOutsideTheTableIsUserDefined)
         EXPECT_EQ(d.txtFlat->text(), "297");
         ClickOK(d);
     });
-    EXPECT_EQ(r.datum.DatumIndex, 2);
-    EXPECT_EQ(r.datum.SemiMajorAxis, 6378388.0);
+    EXPECT_EQ(+r.datum.DatumIndex, 2);
+    EXPECT_EQ(+r.datum.SemiMajorAxis, 6378388.0);
     EXPECT_TRUE(r.modified);
 }
 
@@ -352,5 +366,5 @@ TEST(UTMDialog, NumbersKeepTheirPointInADecimalCommaLocale)
         ClickOK(d);
     });
     QLocale::setDefault(before);
-    EXPECT_EQ(r.settings.MeanElevation, 99.25);
+    EXPECT_EQ(+r.settings.MeanElevation, 99.25);
 }
