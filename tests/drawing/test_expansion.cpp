@@ -1,36 +1,23 @@
 // Blocks that insert blocks: what one draw may make of them (the count of entities drawn as parts
 // of blocks and the depth of nesting), resolution that takes each block once, and a template of
 // fifty nested levels read, resolved, drawn, scanned for extents and saved in a child process
-// under a time and a memory limit.
+// under a time limit and with 512 MiB of address space to grow by.
 #include "drawing/blocks.h"
 #include "drawing/layers.h"
+#include "tests/common/child_process.h"
 #include "tests/drawing/drawing_helpers.h"
 #include "tests/drawing/scripted_reader_ui.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace drawingtest;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool UnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool UnderSanitizer = true;
-#else
-constexpr bool UnderSanitizer = false;
-#endif
-#else
-constexpr bool UnderSanitizer = false;
-#endif
+using childtest::UnderSanitizer;
 
 // Counts what is drawn and keeps nothing.
 class CountingCanvas : public Drawing_canvas {
@@ -216,65 +203,6 @@ std::string NestedTemplateSteps(const std::filesystem::path &dir, bool insertTop
     return steps;
 }
 
-// Runs steps in a child process stopped after the seconds given, whose address space may grow by
-// 512 MiB at most (not under a sanitizer, which reserves address space of its own); what the
-// steps returned, or how the child ended.
-std::string InLimitedChild(const std::function<std::string()> &steps, unsigned seconds)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return "no pipe";
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return "no child";
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::alarm(seconds);
-        std::string result;
-        rlimit lim{};
-        if (!UnderSanitizer && ::getrlimit(RLIMIT_AS, &lim) == 0) {
-            std::FILE *f = std::fopen("/proc/self/statm", "r");
-            unsigned long pages = 0;
-            if (f) {
-                if (std::fscanf(f, "%lu", &pages) != 1)
-                    pages = 0;
-                std::fclose(f);
-            }
-            const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
-                                 (rlim_t{512} << 20);
-            lim.rlim_cur = std::min(limit, lim.rlim_max);
-            if (::setrlimit(RLIMIT_AS, &lim) != 0)
-                result = "no address-space limit\n";
-        }
-        try {
-            result += steps();
-        } catch (const std::bad_alloc &) {
-            result += "out of memory\n";
-        } catch (const std::exception &e) {
-            result += std::string("error: ") + e.what() + "\n";
-        }
-        (void)!::write(fds[1], result.data(), result.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        result.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status))
-        result += "child ended by signal " + std::to_string(WTERMSIG(status)) + "\n";
-    return result;
-}
-
 class NestedTemplate : public TempDirTest {};
 
 // Fifty levels of blocks that insert the next one twice (2^49 lines), with and without an insert
@@ -284,7 +212,18 @@ TEST_F(NestedTemplate, IsReadDrawnScannedAndSavedWithinTimeAndMemory)
 {
     const unsigned seconds = UnderSanitizer ? 120 : 20;
     for (const bool insertTop : {true, false}) {
-        const std::string steps = InLimitedChild([&] { return NestedTemplateSteps(Dir, insertTop); }, seconds);
+        const childtest::ChildResult child = childtest::RunInChild([&]() -> std::string {
+            ::alarm(seconds);
+            if (!UnderSanitizer && !childtest::LimitAddressSpace(512 * childtest::MiB))
+                return "no address-space limit";
+            try {
+                return NestedTemplateSteps(Dir, insertTop);
+            } catch (const std::exception &e) {
+                return std::string("error: ") + e.what();
+            }
+        });
+        EXPECT_EQ(child.Signal, 0) << "insert in the entities: " << insertTop;
+        const std::string &steps = child.Output;
         EXPECT_EQ(steps, "read 52 blocks, 0 reports\n"
                          "absorbed\n"
                          "drawn: Blocks inside blocks make more than 1000000 entities to draw\n"

@@ -6,13 +6,13 @@
 #include "mainplot_fixture.h"
 
 #include "plot/Zoomer.h"
+#include "tests/common/child_process.h"
 #include "tests/drawing/drawing_helpers.h"
 
 #include <QClipboard>
 #include <QToolButton>
 
 #include <filesystem>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -20,45 +20,23 @@ namespace {
 using namespace mainwindowtest;
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool UnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool UnderSanitizer = true;
-#else
-constexpr bool UnderSanitizer = false;
-#endif
-#else
-constexpr bool UnderSanitizer = false;
-#endif
+using childtest::UnderSanitizer;
 
 // Each case must end within this many seconds, and each plot command within the second figure,
 // or the process is stopped (a sanitizer slows the program down several times).
 const unsigned CaseSeconds = UnderSanitizer ? 240 : 60;
 const unsigned PlotSeconds = UnderSanitizer ? 60 : 10;
-// The address space the program may take beyond what it holds when the cases start.
-constexpr rlim_t AddressSpaceAllowance = rlim_t{1} << 30;
 
-// The limit on the address space, set once the application is up (a sanitizer reserves address
-// space of its own, so under one only the time limits hold).
+// The limit on the address space, set once the application is up: it may take 1 GiB more than it
+// holds then (a sanitizer reserves address space of its own, so under one only the time limits
+// hold).
 class AddressSpaceLimit : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        if (UnderSanitizer)
-            return;
-        std::FILE *f = std::fopen("/proc/self/statm", "r");
-        unsigned long pages = 0;
-        if (f) {
-            if (std::fscanf(f, "%lu", &pages) != 1)
-                pages = 0;
-            std::fclose(f);
+        if (!UnderSanitizer) {
+            ASSERT_TRUE(childtest::LimitAddressSpace(1024 * childtest::MiB));
         }
-        ASSERT_GT(pages, 0u);
-        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
-                             AddressSpaceAllowance;
-        const rlimit lim{limit, limit};
-        ASSERT_EQ(::setrlimit(RLIMIT_AS, &lim), 0);
     }
 };
 
