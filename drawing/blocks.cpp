@@ -31,16 +31,28 @@ Block_::Block_(std::string_view name, const Point3D &base_point) : name(FitText(
         ocs = std::make_unique<Matrix4>(TranslationMatrix({-base_point.x, -base_point.y, -base_point.z}));
 }
 
-void Block_::resolve_block(Entity_List *blocks)
+void Block_::resolve_block(Entity_List *blocks) { resolve_nested(blocks, 1); }
+
+void Block_::resolve_nested(Entity_List *blocks, int depth)
 {
     Block_visit visit(*this);
+    // A block that many inserts share is resolved once, not once for every way to reach it.
+    if (FResolvedIn == blocks && FResolvedCount == entities.size())
+        return;
+    Expansion_budget::check_nesting(depth);
     for (auto &e : entities)
-        e->resolve_block(blocks);
+        if (auto *insert = dynamic_cast<Insert_ *>(e.get()))
+            insert->resolve_nested(blocks, depth + 1);
+        else
+            e->resolve_block(blocks);
+    FResolvedIn = blocks;
+    FResolvedCount = entities.size();
 }
 
 void Block_::draw(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *outer)
 {
     Block_visit visit(*this);
+    Expansion_budget::Level level(canvas.budget);
     // A matrix of its own: the entities' draws overwrite the shared combination.
     Matrix4 local;
     const Matrix4 *m = nullptr;
@@ -49,6 +61,7 @@ void Block_::draw(Drawing_canvas &canvas, const world_to_screen_func &map, const
         m = &local;
     }
     for (auto &e : entities) {
+        canvas.budget.count_entity();
         if (auto *circle = dynamic_cast<Circle_ *>(e.get()))
             circle->radius_scale = radius_scale;
         e->draw(canvas, map, m);
@@ -264,11 +277,13 @@ Block_ *Insert_::get_block()
     return block;
 }
 
-void Insert_::resolve_block(Entity_List *blocks)
+void Insert_::resolve_block(Entity_List *blocks) { resolve_nested(blocks, 1); }
+
+void Insert_::resolve_nested(Entity_List *blocks, int depth)
 {
     block_list = blocks;
     if (!block_name.empty())
-        get_block()->resolve_block(blocks);
+        get_block()->resolve_nested(blocks, depth);
 }
 
 void Insert_::draw(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *outer)

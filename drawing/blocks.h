@@ -23,8 +23,14 @@ public:
     Block_(std::string_view name, const Point3D &base_point);
 
     std::string_view class_name() const override { return BlockListName; }
-    // Resolves the block's inserts against the list.
+    // Resolves the block's inserts against the list, and the blocks they insert in turn: once,
+    // until its entities or the list change. DXF_expansion_error when blocks are nested too
+    // deep.
     void resolve_block(Entity_List *blocks) override;
+    // Resolution of a block at that depth (1 when no other block holds it).
+    void resolve_nested(Entity_List *blocks, int depth);
+    // Counts each entity it draws in the canvas's budget, one level of nesting deeper than its
+    // caller (DXF_expansion_error when the budget is spent or the blocks nest too deep).
     void draw(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *outer) override;
     void mark_vertices(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *outer) override;
     // BLOCK, the entities' records, ENDBLK.
@@ -37,6 +43,9 @@ public:
 private:
     friend class Block_visit;
     mutable bool FOpen = false;
+    // The list the block was last resolved against, and the number of its entities then.
+    Entity_List *FResolvedIn = nullptr;
+    std::size_t FResolvedCount = 0;
 };
 
 // Marks a block as open while its contents are resolved, drawn or described. Opening a block
@@ -158,6 +167,8 @@ public:
     // insertion point and taken into world coordinates by the extrusion's axes.
     void set_extrusion(const Point3D &direction) override;
     void resolve_block(Entity_List *blocks) override;
+    // Resolution of an insert held by a block at depth - 1.
+    void resolve_nested(Entity_List *blocks, int depth);
     void draw(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *outer) override;
     void write_dxf(DXF_Output &out, const std::string &layer, const screen_to_world_func &screen_to_world) override;
     std::string describe() const override;

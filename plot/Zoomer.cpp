@@ -556,13 +556,14 @@ void Zoom_panel::PaintBoxPaint(QPainter &painter)
         try {
             DrawDrawing(painter, *FDrawing, WorldToScreenMapping(), FDrawingFont);
         } catch (const std::exception &error) {
-            // Drawn again it would fail again: it is dropped, and the owner hears why once the
-            // paint is over.
+            // Drawn again it would fail again: it is dropped, and once the paint is over the
+            // part drawn gives way to the empty canvas and the owner hears why.
             FDrawing = nullptr;
             const std::string reason = error.what();
             QMetaObject::invokeMethod(
                 this,
                 [this, reason] {
+                    PaintBox->update();
                     if (OnDrawError)
                         OnDrawError(reason);
                 },

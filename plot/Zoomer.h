@@ -95,7 +95,8 @@ public:
 
     // The drawing the paint box draws (not owned; null for none) through the world-to-screen
     // mapping, with fonts of the family given, before OnPaint runs. A drawing that fails to draw
-    // is dropped and OnDrawError receives the reason once the paint is over.
+    // is dropped: once the paint is over the paint box is painted empty again and OnDrawError
+    // receives the reason.
     void SetDrawing(DXF_Object *drawing, const QString &fontFamily);
     DXF_Object *Drawing() const { return FDrawing; }
 

@@ -1,14 +1,21 @@
 #include "plot/busybox.h"
 
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
 constexpr int BarStripHeight = 24;
+// How long a show waits at most for the window system to put the box on the screen.
+constexpr int ShowWaitMilliseconds = 1000;
+// How often a wait looks whether it is done.
+constexpr int WaitStepMilliseconds = 5;
 
 QFrame *LoweredPanel(QFrame *panel)
 {
@@ -110,15 +117,63 @@ void TThinking_box::show_message(QWidget *control, std::string_view message, boo
         bar->setGeometry(8, bar->y(), w - 16, bar->height());
         barpanel->show();
     }
-    setGeometry(x, y, w, h);
+    const QRect wanted(x, y, w, h);
+    // A window system gives a shown window its new size a moment after it is asked to, and what
+    // is painted meanwhile is cut to the old size: a box that changes its size is shown afresh.
+    if (isVisible() && size() != wanted.size())
+        hide();
+    const bool showing = !isVisible();
+    setGeometry(wanted);
     place_parts();
     think_msg->setText(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
-    show();
+    if (showing) {
+        FExposed = false;
+        show();
+        // It is on the screen once the window system says so; a paint before that reaches
+        // nothing of the screen.
+        if (QWindow *window = windowHandle())
+            window->installEventFilter(this);
+        handle_events_until(
+            [this] {
+                const QWindow *window = windowHandle();
+                return !window || (FExposed && window->isExposed());
+            },
+            ShowWaitMilliseconds);
+    }
     repaint();
+}
+
+bool TThinking_box::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        FExposed = true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void TThinking_box::HideBusy()
 {
     hide();
     barpanel->hide();
+}
+
+void TThinking_box::Wait(int milliseconds) { handle_events_until(nullptr, std::max(0, milliseconds)); }
+
+void TThinking_box::handle_events_until(const std::function<bool()> &done, int milliseconds)
+{
+    if (done && done())
+        return;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer look;
+    if (done) {
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        look.start(WaitStepMilliseconds);
+    }
+    limit.start(milliseconds);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }

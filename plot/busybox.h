@@ -1,11 +1,14 @@
 // The busy box: a small borderless window with a one-line message and, when asked, a progress bar
 // below it, shown while a long operation runs on the one user-interface thread. It never takes
-// the focus and accepts no input; it is repainted at once whenever it is shown, so it stays
-// readable while its caller works without returning to the event loop.
+// the focus and accepts no input. Whenever it is shown it waits until the window system has put
+// it on the screen (shown afresh when its size changes), then paints itself at once, so it stays
+// readable while its caller works without returning to the event loop; its waits let the window
+// system's paints through.
 #pragma once
 
 #include <QWidget>
 
+#include <functional>
 #include <string_view>
 
 class QFrame;
@@ -22,6 +25,9 @@ public:
     void ShowBusy(QWidget *control, std::string_view message);
     void ShowBusyWithBar(QWidget *control, std::string_view message);
     void HideBusy();
+    // Waits that many milliseconds. Meanwhile the program's windows, the box among them, take
+    // their paints and the window system's events; the user's input waits until it is over.
+    void Wait(int milliseconds);
 
     // Its parts, as the form declares them; whoever shows the box sets the bar's range and position.
     QLabel *think_msg = nullptr;
@@ -34,13 +40,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Notes the window system's expose events of the box's window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void show_message(QWidget *control, std::string_view message, bool with_bar);
     void place_parts();
+    // Handles every event but the user's input until done says so or the time is up.
+    static void handle_events_until(const std::function<bool()> &done, int milliseconds);
 
     int FCharWidth = 0;
     int FCharHeight = 0;
+    // Whether the window system has exposed the window since the box was last shown.
+    bool FExposed = false;
 };
 
 // The program's one busy box, made by CreateThinkingBox when the program starts (before its

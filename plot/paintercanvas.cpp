@@ -21,6 +21,8 @@ namespace {
 constexpr std::size_t KeptFonts = 32;
 // Glyph pictures are made for fonts up to this height; taller text is drawn by the platform.
 constexpr int MaxPictureHeight = 256;
+// Lines in a row are drawn in batches of at most this many.
+constexpr std::size_t LineBatch = 4096;
 // The end of the Latin letters (Basic Latin to Latin Extended-B), which need no shaping.
 constexpr char16_t LastPlainLatin = 0x024F;
 
@@ -90,6 +92,8 @@ void DrawingPainterCanvas::line_to(ScreenPoint p)
     const QPoint to(p.x, p.y);
     FPendingLines.emplace_back(FPos, to);
     FPos = to;
+    if (FPendingLines.size() >= LineBatch)
+        draw_pending_lines();
 }
 
 void DrawingPainterCanvas::polyline(std::span<const ScreenPoint> points)

@@ -102,6 +102,6 @@ QColor QColorOf(Colour c);
 
 // Draws every entity list of the drawing, layer by layer and each layer's lists in their order,
 // on the painter with map as the world-to-screen mapping and no outer matrix: pen and font black,
-// brush clear, fonts of fontFamily. An error of the model (a block that cannot be found) passes
-// to the caller.
+// brush clear, fonts of fontFamily. An error of the model (a block that cannot be found, blocks
+// that make more than one draw's budget) passes to the caller, the draw stopped where it was.
 void DrawDrawing(QPainter &painter, DXF_Object &drawing, const world_to_screen_func &map, const QString &fontFamily);

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QThread>
 
 #include <algorithm>
 #include <climits>
@@ -44,7 +43,7 @@ void TReaderPrompts::advance_progress(long long steps)
     FBox.bar->setValue(static_cast<int>(FPosition));
 }
 
-void TReaderPrompts::pause(int milliseconds) { QThread::msleep(static_cast<unsigned long>(std::max(0, milliseconds))); }
+void TReaderPrompts::pause(int milliseconds) { FBox.Wait(milliseconds); }
 
 bool TReaderPrompts::ask_continue(std::string_view title, std::string_view message)
 {

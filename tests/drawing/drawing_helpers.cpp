@@ -1,6 +1,8 @@
 #include "tests/drawing/drawing_helpers.h"
 
+#include "drawing/blocks.h"
 #include "drawing/output.h"
+#include "drawing/stationtemplate.h"
 
 #include <cmath>
 #include <cstdio>
@@ -173,6 +175,69 @@ long DarkPixels(const Picture &picture)
         if (((rgb >> 16) & 0xFF) < 225 || ((rgb >> 8) & 0xFF) < 225 || (rgb & 0xFF) < 225)
             ++dark;
     return dark;
+}
+
+namespace {
+
+std::unique_ptr<Insert_> InsertAt(const Point3D &at, const std::string &block)
+{
+    return std::make_unique<Insert_>(ZAxis3D, at, Point3D{1, 1, 1}, 0, 7, std::vector<std::unique_ptr<Attrib_>>{},
+                                     block);
+}
+
+Entity_List &TemplateBlocks(DXF_Object &drawing)
+{
+    return drawing.find_or_create_layer("0").find_or_create_list(BlockListName);
+}
+
+} // namespace
+
+std::unique_ptr<DXF_Object> NestedBlocksTemplate(int levels, bool insertTop)
+{
+    auto drawing = BuildStationTemplate();
+    Entity_List &blocks = TemplateBlocks(*drawing);
+    for (int k = levels - 1; k >= 0; --k) {
+        auto block = std::make_unique<Block_>("N" + std::to_string(k), Origin3D);
+        if (k == levels - 1) {
+            block->entities.push_back(std::make_unique<Line_>(Point3D{0, 0, 0}, Point3D{1, 1, 0}, 3));
+        } else {
+            const std::string next = "N" + std::to_string(k + 1);
+            block->entities.push_back(InsertAt({0, 0, 0}, next));
+            block->entities.push_back(InsertAt({1, 0, 0}, next));
+        }
+        blocks.append_entity(std::move(block));
+    }
+    blocks.entities.back()->resolve_block(&blocks);
+    if (insertTop) {
+        auto top = InsertAt({1000, 1000, 0}, "N0");
+        top->resolve_block(&blocks);
+        drawing->put_entity(std::move(top), "0");
+    }
+    return drawing;
+}
+
+std::unique_ptr<DXF_Object> ManyBlocksTemplate(int blockCount, int lines, int entities)
+{
+    auto drawing = BuildStationTemplate();
+    Entity_List &blocks = TemplateBlocks(*drawing);
+    for (int b = 0; b < blockCount; ++b) {
+        auto block = std::make_unique<Block_>("B" + std::to_string(b), Origin3D);
+        for (int i = 0; i < lines; ++i)
+            block->entities.push_back(std::make_unique<Line_>(Point3D{0, double(i), 0}, Point3D{5, double(i), 0}, 3));
+        blocks.append_entity(std::move(block));
+    }
+    drawing->create_layer("Base", false).colour_index = 8;
+    for (int e = 0; e < entities; ++e) {
+        const Point3D at{1000.0 + e % 400, 1000.0 + e / 400, 0};
+        if (e < blockCount) {
+            auto insert = InsertAt(at, "B" + std::to_string(e));
+            insert->resolve_block(&blocks);
+            drawing->put_entity(std::move(insert), "Base");
+        } else {
+            drawing->put_entity(std::make_unique<Line_>(at, Point3D{at.x + 0.5, at.y + 0.5, 0}, 0), "Base");
+        }
+    }
+    return drawing;
 }
 
 std::vector<Group> SplitGroups(const std::string &text)

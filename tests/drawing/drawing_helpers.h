@@ -5,12 +5,14 @@
 
 #include "drawing/canvas.h"
 #include "drawing/entity.h"
+#include "drawing/layers.h"
 #include "tests/common/file_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +97,16 @@ struct Picture {
 Picture ReadNetpbm(const std::string &bytes);
 // The pixels darker than white (any channel more than 30 below it); -1 for an empty picture.
 long DarkPixels(const Picture &picture);
+
+// The plot's station template with blocks that insert each other: "N<levels - 1>" holds a line,
+// each "N<k>" above it two inserts of "N<k + 1>", and they stand in the file deepest first, so
+// every insert finds its block. Drawn whole, "N0" makes 2^(levels - 1) lines. With insertTop the
+// entities hold an insert of "N0" on layer "0"; without, only the blocks' own list draws them.
+// The inserts of both templates are resolved, as the reader gives them.
+std::unique_ptr<DXF_Object> NestedBlocksTemplate(int levels, bool insertTop);
+// The plot's station template with blocks more blocks "B<i>" of lines each, and entities more
+// entities on layer "Base": an insert of each block, the rest lines.
+std::unique_ptr<DXF_Object> ManyBlocksTemplate(int blocks, int lines, int entities);
 
 using filetest::TempDirTest;
 inline std::string ReadFile(const std::filesystem::path &p) { return filetest::ReadAll(p); }

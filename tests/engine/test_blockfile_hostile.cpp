@@ -29,32 +29,8 @@ using filetest::WriteAll;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool UnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool UnderSanitizer = true;
-#else
-constexpr bool UnderSanitizer = false;
-#endif
-#else
-constexpr bool UnderSanitizer = false;
-#endif
-
-constexpr std::uint64_t MiB = 1024 * 1024;
-
-// The address space this process holds now, in bytes.
-std::uint64_t AddressSpaceInUse()
-{
-    std::FILE *f = std::fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (f) {
-        if (std::fscanf(f, "%lu", &pages) != 1)
-            pages = 0;
-        std::fclose(f);
-    }
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-}
+using childtest::MiB;
+using childtest::UnderSanitizer;
 
 // What a read gave: "accepted <lines kept> <lines not kept>" or "refused: <reason>".
 std::string ReadResult(const fs::path &path)
@@ -72,9 +48,7 @@ std::string ReadInLimitedChild(const fs::path &path, std::uint64_t allowance)
 {
     const childtest::ChildResult r = childtest::RunInChild([&]() -> std::string {
         ::alarm(30);
-        const rlim_t limit = static_cast<rlim_t>(AddressSpaceInUse() + allowance);
-        const rlimit lim{limit, limit};
-        if (::setrlimit(RLIMIT_AS, &lim) != 0)
+        if (!childtest::LimitAddressSpace(allowance))
             return "no address-space limit";
         try {
             return ReadResult(path);

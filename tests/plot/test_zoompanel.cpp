@@ -747,6 +747,32 @@ TEST_F(ZoomPanel, ADrawingThatFailsToDrawIsDroppedAndReportedOnce)
     Grab();
     QCoreApplication::processEvents();
     EXPECT_EQ(errors.size(), 1u);
+
+    // Failing on the screen, the paint leaves what it drew there only until the paint that
+    // follows it, which the failure asks for.
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    panel->PaintBox->installEventFilter(&count);
+    int failed = 0;
+    panel->OnDrawError = [&](const std::string &reason) {
+        errors.push_back(reason);
+        failed = count.paints;
+    };
+    panel->SetDrawing(drawing.get(), QString());
+    for (int i = 0; i < 100 && errors.size() < 2; ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(failed, 1);
+    for (int i = 0; i < 100 && count.paints == failed; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(count.paints, failed + 1) << "the part drawn is painted over";
+    panel->PaintBox->removeEventFilter(&count);
 }
 
 // --- sizes of zero and layout -------------------------------------------------------------

@@ -2,7 +2,7 @@
 // shows the computed traverse; its clipboard picture, and its saved drawing as ezdxf reads it
 // (layers, colours, inserts with their labels, extents, order of entities) and as LibreCAD's
 // dxf2pdf renders it. Open clears the plot's canvas.
-#include "mainwindow_fixture.h"
+#include "mainplot_fixture.h"
 
 #include "plot/Zoomer.h"
 #include "plot/busybox.h"
@@ -20,63 +20,6 @@ namespace {
 
 using namespace mainwindowtest;
 namespace fs = std::filesystem;
-
-class MainPlotTest : public MainWindowFixture {
-protected:
-    void SetUp() override
-    {
-        qputenv("appdata", QByteArray::fromStdString(dir.Path()));
-        MainWindowFixture::SetUp();
-        ASSERT_TRUE(InstallStationTemplate());
-    }
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        qunsetenv("appdata");
-    }
-
-    // Runs the plot command; while the plot window is shown, hands it to inside and closes it
-    // with its exit button. True when it was shown.
-    bool Plot(const std::function<void(TfrmPlotTraverse &)> &inside)
-    {
-        bool shown = false;
-        QTimer::singleShot(0, [&] {
-            if (QApplication::activeModalWidget() == frmPlotTraverse.data()) {
-                shown = true;
-                // Painted once, as the user sees it.
-                frmPlotTraverse->CadWin->PaintBox->grab();
-                inside(*frmPlotTraverse);
-                frmPlotTraverse->tbtExit->click();
-            }
-        });
-        w->mnuProjectViewPlot->trigger();
-        // A window that did not come up leaves the timer to this loop, not to a later one.
-        QCoreApplication::processEvents();
-        return shown;
-    }
-
-    // FiveStations typed, saved as "five.trv" (whose path comes back) and computed.
-    std::string TypeSaveAndComputeFiveStations()
-    {
-        TypeCells(FiveStations);
-        const std::string traverse = dir.File("five.trv");
-        prompts.fileAnswers << Chosen(traverse);
-        w->mnuFiveSaveAs->trigger();
-        Compute();
-        return traverse;
-    }
-
-    // The number of pixels of the paint box that are not white.
-    static long Drawn(const QImage &image)
-    {
-        long n = 0;
-        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < rgb.height(); ++y)
-            for (int x = 0; x < rgb.width(); ++x)
-                n += rgb.pixel(x, y) != qRgb(255, 255, 255);
-        return n;
-    }
-};
 
 // What ezdxf reads of the saved plot of FiveStations, a label's position written as "x y z":
 // it is where the label was drawn on the screen, checked separately. The template's blocks come
