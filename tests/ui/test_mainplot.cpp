@@ -82,6 +82,7 @@ protected:
 // it is where the label was drawn on the screen, checked separately. The template's blocks come
 // in the reverse of their order in the template, as the drawing takes them over.
 const char *const FiveStationsPlot = R"(version AC1009
+encoding cp874
 extents 1000.000 1000.000 0.000 1300.000 1100.000 0.000
 audit 0 0
 recover 0 0
