@@ -32,6 +32,14 @@ protected:
             *leftOut = n;
         return ReadFile(file);
     }
+    // The file Saved wrote, read back by the program, which must have nothing to report.
+    std::unique_ptr<DXF_Object> ReadBack()
+    {
+        ScriptedReaderUi ui;
+        auto read = DXF_Object::create_from_dxf((Dir / "out.dxf").string(), nullptr, ui);
+        EXPECT_TRUE(ui.reports().empty()) << ui.reports().front();
+        return read;
+    }
 };
 
 // Every line of the file ends with CR LF and holds at most limit bytes.
@@ -65,9 +73,7 @@ TEST_F(DrawingTexts, AreWrittenInTheDeclaredCodePageAndReadBackAsHeld)
         }
     }
 
-    ScriptedReaderUi ui;
-    const auto read = DXF_Object::create_from_dxf((Dir / "out.dxf").string(), nullptr, ui);
-    EXPECT_TRUE(ui.reports().empty());
+    const auto read = ReadBack();
     // Every name and text reads back as held, line breaks as blanks; heights are written halved,
     // layer "0" with colour number 7.
     auto expected = TextsDrawing(&TextCase::read);
@@ -104,8 +110,7 @@ TEST_F(DrawingTexts, AFullLengthTextReadsBackWholeWhateverItsEscapes)
         drawing.create_layer("L", false).file_entity(std::make_unique<Text_>(ZAxis3D, Origin3D, Origin3D, c.held, 2, 1, 0));
         const std::string saved = Saved(drawing);
         ExpectLinesWithin(saved, MaxValueBytes);
-        ScriptedReaderUi ui;
-        const auto read = DXF_Object::create_from_dxf((Dir / "out.dxf").string(), nullptr, ui);
+        const auto read = ReadBack();
         ASSERT_EQ(read->layers.size(), 1u);
         const auto &text = static_cast<const Text_ &>(*read->layers[0]->entity_lists.at(0)->entities.at(0));
         EXPECT_EQ(text.text, c.read);
@@ -188,9 +193,7 @@ TEST_F(DrawingTexts, NumbersAtTheEndsOfTheRangeReadBack)
     EXPECT_NE(entities.find("|40 " + DxfNumberText(2e250) + "|"), std::string::npos);
     EXPECT_NE(saved.find("9\r\n$EXTMIN\r\n10\r\n-1E308\r\n20\r\n-1E308\r\n30\r\n0\r\n"), std::string::npos);
 
-    ScriptedReaderUi ui;
-    const auto read = DXF_Object::create_from_dxf((Dir / "out.dxf").string(), nullptr, ui);
-    EXPECT_TRUE(ui.reports().empty());
+    const auto read = ReadBack();
     EXPECT_EQ(DumpDrawing(*read), DumpDrawing(*drawing));
     const auto far = std::find_if(read->layers.begin(), read->layers.end(), [](auto &l) { return l->name == "Far"; });
     ASSERT_NE(far, read->layers.end());
@@ -220,9 +223,7 @@ TEST_F(DrawingTexts, EntitiesWithNumbersThatAreNotFiniteAreLeftOut)
     // The extents are those of the entities that are written.
     EXPECT_NE(saved.find("9\r\n$EXTMAX\r\n10\r\n1E308\r\n20\r\n1E308\r\n30\r\n1E-300\r\n"), std::string::npos);
 
-    ScriptedReaderUi ui;
-    const auto read = DXF_Object::create_from_dxf((Dir / "out.dxf").string(), nullptr, ui);
-    EXPECT_TRUE(ui.reports().empty());
+    const auto read = ReadBack();
     auto expected = FarNumbersDrawing(FarNumbers::written);
     EXPECT_EQ(DumpDrawing(*read), DumpDrawing(*expected));
 }

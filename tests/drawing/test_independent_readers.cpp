@@ -147,14 +147,6 @@ TEST_F(IndependentReaders, EzdxfAuditsAndReadsBackWhatWasWritten)
     EXPECT_EQ(out, expected);
 }
 
-// What dxf_dump.py prints of the file, run with the arguments given.
-std::string EzdxfDump(const fs::path &dir, const std::string &arguments)
-{
-    std::string out;
-    EXPECT_EQ(RunIn(dir, "/usr/bin/python3 " + Quote(DxfDumpScript()) + " " + arguments, out), 0) << out;
-    return out;
-}
-
 TEST_F(IndependentReaders, EzdxfReadsTheNamesAndTextsTheProgramHolds)
 {
     if (!HaveEzdxf(Dir))
@@ -174,7 +166,7 @@ TEST_F(IndependentReaders, EzdxfReadsTheNamesAndTextsTheProgramHolds)
     const std::string expected = ExpectedDump(*readBack, file);
     // ezdxf's audit takes a layer name as written: one holding an escape is an invalid name to it
     // (it still reads the name), once for each entity on that layer.
-    std::string out = EzdxfDump(Dir, Quote(file));
+    std::string out = DxfDump(Dir, Quote(file));
     const std::size_t audit = out.find("\naudit ");
     ASSERT_NE(audit, std::string::npos) << out;
     const std::size_t recover = out.find("\nrecover ", audit);
@@ -204,7 +196,7 @@ TEST_F(IndependentReaders, EzdxfReadsTheNumbersAtTheEndsOfTheRange)
     const std::string big = DumpNumber(1e308);
     expected.insert(expected.find("audit"), "extents " + DumpNumber(-1e308) + " -" + big + " 0.000 " + big + " " + big +
                                                 " 0.000\n");
-    EXPECT_EQ(EzdxfDump(Dir, "--extents " + Quote(file)), expected);
+    EXPECT_EQ(DxfDump(Dir, "--extents " + Quote(file)), expected);
 }
 
 TEST_F(IndependentReaders, LibreCadRendersTheDrawing)

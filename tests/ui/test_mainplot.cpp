@@ -247,13 +247,7 @@ TEST_F(MainPlotTest, ThaiStationNamesInTheSavedPlotReadBackInEveryReader)
     // ezdxf reads the same names: its default settings, then decode_dxf_unicode.
     if (!drawingtest::HaveEzdxf(dir.Path()))
         GTEST_SKIP() << "/usr/bin/python3 with ezdxf (python3-ezdxf) is not installed";
-    std::string out;
-    ASSERT_EQ(drawingtest::RunIn(dir.Path(),
-                                 "/usr/bin/python3 " + drawingtest::Quote(drawingtest::DxfDumpScript()) + " " +
-                                     drawingtest::Quote(saved),
-                                 out),
-              0)
-        << out;
+    const std::string out = drawingtest::DxfDump(dir.Path(), drawingtest::Quote(saved));
     EXPECT_NE(out.find("\nencoding cp874\naudit 0 0\nrecover 0 0\n"), std::string::npos) << out;
     std::vector<std::string> ezdxfLabels;
     std::istringstream lines(out);
