@@ -203,6 +203,16 @@ TEST_F(DrawingTexts, NumbersAtTheEndsOfTheRangeReadBack)
     EXPECT_EQ(line.end_point.z, 0); // 1e-300 is 0.000 with three decimals
     EXPECT_EQ(read->emin.x, -1e308);
     EXPECT_EQ(read->emax.y, 1e308);
+
+    // Earlier versions wrote such numbers in fixed notation, 313 and 314 bytes long.
+    const std::string big = DxfNumberText(1e308);
+    ASSERT_EQ(big.size(), 313u);
+    const auto old = ReadDrawingText(Dir, EntitiesOnly({{0, "POINT"}, {8, "L"}, {10, big}, {20, "-" + big}}));
+    ASSERT_EQ(old->all().size(), 1u);
+    EXPECT_TRUE(old->ui.reports().empty());
+    const auto &point = static_cast<const Point_ &>(*old->all()[0]);
+    EXPECT_EQ(point.position.x, 1e308);
+    EXPECT_EQ(point.position.y, -1e308);
 }
 
 TEST_F(DrawingTexts, EntitiesWithNumbersThatAreNotFiniteAreLeftOut)
