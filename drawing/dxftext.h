@@ -55,11 +55,10 @@ public:
 
     // The value line's text in UTF-8, each \U+XXXX escape turned into its character (two escapes
     // of a surrogate pair into one; a surrogate alone into U+FFFD; CR and LF, as the writer
-    // writes them, into a blank). The line's bytes are UTF-8
-    // when the file's version says so, or when the file declares no code page and they are valid
-    // UTF-8 (as earlier versions of this program wrote them); otherwise they are in the declared
-    // code page, ANSI_1252 when none is declared. A byte the code page does not define becomes
-    // U+FFFD.
+    // writes them, into a blank). The line's bytes are taken as UTF-8 when they are valid UTF-8
+    // and the file's version says so or the file declares no code page (earlier versions of this
+    // program wrote UTF-8 and no code page); otherwise as the declared code page, ANSI_1252 when
+    // none is declared. A byte the code page does not define becomes U+FFFD.
     void decode(std::string_view raw, std::string &out);
 
 private:
