@@ -12,3 +12,5 @@ long DecodeUtf8(std::string_view text, std::size_t &i);
 // set when any was).
 std::u16string Utf8ToUtf16(std::string_view text, bool *malformed = nullptr);
 std::string Utf16ToUtf8(std::u16string_view text);
+// Appends the code point (at most U+10FFFF, no surrogate) as UTF-8.
+void AppendCodePoint(std::string &out, char32_t cp);

@@ -84,8 +84,11 @@ void Block_::write_dxf(DXF_Output &out, const std::string &layer, const screen_t
     out.text(3, name);
     out.text(1, "");
     const screen_to_world_func none;
-    for (auto &e : entities)
+    for (auto &e : entities) {
+        out.begin_record();
         e->write_dxf(out, layer, none);
+        out.end_record();
+    }
     out.text(0, "ENDBLK");
 }
 
@@ -171,7 +174,7 @@ void Text_::write_dxf(DXF_Output &out, const std::string &layer, const screen_to
         write_point(out, 11, position);
         out.integer(72, h_justify);
     }
-    out.text(50, GeneralNumberText(90 - rotation));
+    out.general_number(50, 90 - rotation);
 }
 
 std::string Text_::describe() const

@@ -17,9 +17,8 @@ class Entity_List;
 // Colour values of the DXF colour numbers, indexed by a number's remainder by 13.
 extern const Colour DxfColourTable[13];
 
-// Names, texts and descriptions are held as at most 255 bytes; a longer text is cut there,
-// never inside a UTF-8 sequence.
-inline constexpr std::size_t MaxTextBytes = 255;
+// Names, texts and descriptions are held as at most MaxTextBytes bytes; a longer text is cut
+// there, never inside a UTF-8 sequence.
 std::string FitText(std::string_view text);
 
 class DXF_Entity {

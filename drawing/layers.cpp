@@ -81,11 +81,12 @@ void DXF_Layer::extend_extents(Point3D &max, Point3D &min) const
 
 DXF_Object::DXF_Object(std::string_view name) : name(name.empty() ? std::string("Untitled") : FitText(name)) {}
 
-void DXF_Object::save_dxf(const std::string &file_name)
+int DXF_Object::save_dxf(const std::string &file_name)
 {
     DXF_Writer writer(file_name, layers);
     writer.screen_to_world = screen_to_world;
     writer.write_all();
+    return writer.left_out();
 }
 
 DXF_Layer *DXF_Object::find_layer(std::string_view layer_name) const

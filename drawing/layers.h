@@ -86,8 +86,9 @@ public:
                                                        DXF_reader_ui &ui);
 
     // Writes the whole drawing to the file, through a temporary file that replaces it only when
-    // everything was written; DXF_io_error says why a save failed.
-    void save_dxf(const std::string &file_name);
+    // everything was written; DXF_io_error says why a save failed. Returns how many entities were
+    // left out because they hold a number that is not finite.
+    int save_dxf(const std::string &file_name);
     int layer_count() const { return static_cast<int>(layers.size()); }
     // The first layer of that name when allowed; "Attempted to create layer with existing name"
     // when not; else a new layer (colour number 0) at the end.

@@ -5,12 +5,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
 // Size of the pieces handed to the file.
 constexpr std::size_t PieceSize = std::size_t{1} << 20;
+// Room of the exponent form: sign, 17 digits, point, "E", sign, three digits.
+constexpr std::size_t ExponentRoom = 32;
+
+// The shortest exponent form that reads back as the same finite value ("1E+308", "-2.5E-300").
+char *ExponentTo(char *dst, double value)
+{
+    char *end = std::to_chars(dst, dst + ExponentRoom, value, std::chars_format::scientific).ptr;
+    std::replace(dst, end, 'e', 'E');
+    return end;
+}
 
 } // namespace
 
@@ -47,6 +58,11 @@ void DXF_Output::line_end(char *end)
 
 void DXF_Output::text(int c, std::string_view value)
 {
+    if (!DXF_Text_encoder::plain(value, MaxValueBytes)) {
+        FEncoded.clear();
+        FEncoder.append(value, FEncoded, MaxValueBytes);
+        value = FEncoded;
+    }
     char *p = code(c, value.size());
     if (!value.empty())
         std::memcpy(p, value.data(), value.size());
@@ -59,11 +75,39 @@ void DXF_Output::integer(int c, long long value)
     line_end(std::to_chars(p, p + 24, value).ptr);
 }
 
+double DXF_Output::usable(double value)
+{
+    if (std::isfinite(value))
+        return value;
+    if (!FRecords.empty())
+        FRecords.back().spoilt = true;
+    return 0;
+}
+
 void DXF_Output::number(int c, double value)
 {
+    value = usable(value);
     char *p = code(c, FixedTextRoom);
-    line_end(FormatFixedTo(p, value, 3));
+    char *end = FormatFixedTo(p, value, 3);
+    if (static_cast<std::size_t>(end - p) > MaxTextBytes)
+        end = ExponentTo(p, value);
+    line_end(end);
 }
+
+void DXF_Output::general_number(int c, double value)
+{
+    value = usable(value);
+    const std::string text = GeneralNumberText(value);
+    double back = 0;
+    if (TryParseDouble(text, back)) {
+        this->text(c, text);
+        return;
+    }
+    char *p = code(c, ExponentRoom);
+    line_end(ExponentTo(p, value));
+}
+
+void DXF_Output::scientific_number(int c, double value) { text(c, ScientificNumberText(usable(value))); }
 
 void DXF_Output::point(int n, const Point3D &p)
 {
@@ -72,12 +116,31 @@ void DXF_Output::point(int n, const Point3D &p)
     number(n + 20, p.z);
 }
 
+void DXF_Output::begin_record() { FRecords.push_back({FLength, false}); }
+
+bool DXF_Output::end_record()
+{
+    const Record record = FRecords.back();
+    FRecords.pop_back();
+    if (!record.spoilt)
+        return true;
+    FLength = record.start;
+    ++FLeftOut;
+    return false;
+}
+
 bool DXF_Output::flush()
 {
     if (!FFile)
         return true;
-    if (FError.empty() && FLength > 0 && std::fwrite(FBuffer.data(), 1, FLength, FFile) != FLength)
+    // What an open record holds may still be taken back: it stays, moved to the front.
+    const std::size_t done = FRecords.empty() ? FLength : FRecords.front().start;
+    if (FError.empty() && done > 0 && std::fwrite(FBuffer.data(), 1, done, FFile) != done)
         FError = std::strerror(errno ? errno : EIO);
-    FLength = 0;
+    if (done < FLength)
+        std::memmove(FBuffer.data(), FBuffer.data() + done, FLength - done);
+    FLength -= done;
+    for (Record &r : FRecords)
+        r.start -= done;
     return FError.empty();
 }

@@ -190,7 +190,7 @@ Solid_::Solid_(const Point3D &axis, std::span<const Point3D> points, int colour_
 void Solid_::write_dxf(DXF_Output &out, const std::string &layer, const screen_to_world_func &screen_to_world)
 {
     Face3D_::write_dxf(out, layer, screen_to_world);
-    out.text(39, ScientificNumberText(thickness));
+    out.scientific_number(39, thickness);
 }
 
 std::string Solid_::describe() const

@@ -273,7 +273,7 @@ bool DXF_Reader::read_line()
             --n;
             returns = 0;
         }
-        if (returns == 0 && n <= MaxTextBytes) {
+        if (returns == 0 && n <= MaxValueBytes) {
             FPos += static_cast<std::size_t>(p - begin) + 1;
             FValue = {begin, n};
             return true;
@@ -282,7 +282,7 @@ bool DXF_Reader::read_line()
     return read_line_slow(0);
 }
 
-// Copies the line into FLine: every byte but carriage returns, up to MaxTextBytes of them.
+// Copies the line into FLine: every byte but carriage returns, up to MaxValueBytes of them.
 bool DXF_Reader::read_line_slow(std::size_t taken)
 {
     for (;;) {
@@ -294,7 +294,7 @@ bool DXF_Reader::read_line_slow(std::size_t taken)
         const char *end = FBuffer.get() + FLength;
         const auto *lf = static_cast<const char *>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
         const char *stop = lf ? lf : end;
-        for (const char *p = begin; p < stop && taken < MaxTextBytes; ++p)
+        for (const char *p = begin; p < stop && taken < MaxValueBytes; ++p)
             if (*p != '\r')
                 FLine[taken++] = *p;
         FPos = static_cast<std::size_t>(stop - FBuffer.get()) + (lf ? 1 : 0);
@@ -336,11 +336,11 @@ int DXF_Reader::read_group()
                 // A carriage return in the line other than one right before its LF takes the long way.
                 if (cr && cr < lf) {
                     if (cr != lf - 1)
-                        n = MaxTextBytes + 1;
+                        n = MaxValueBytes + 1;
                     else
                         --n;
                 }
-                if (n <= MaxTextBytes) {
+                if (n <= MaxValueBytes) {
                     FPos = static_cast<std::size_t>(lf - FBuffer.get()) + 1;
                     FLineNumber += 2;
                     FValue = {begin, n};
@@ -363,7 +363,7 @@ int DXF_Reader::read_group()
 
 void DXF_Reader::push_back(int code, std::string_view value)
 {
-    FPushedLength = std::min(value.size(), MaxTextBytes);
+    FPushedLength = std::min(value.size(), MaxValueBytes);
     std::memmove(FPushedValue, value.data(), FPushedLength);
     FPushedCode = code;
     FPushed = true;
@@ -447,10 +447,10 @@ bool DXF_Reader::read_entity_groups(abstract_entity &r)
             if (!PointsEqual(r.extrusion, ZAxis3D))
                 r.extrusion = UnitDirection(r.extrusion);
             return true;
-        case 1: r.text.assign(FValue); break;
-        case 2: r.name.assign(FValue); break;
-        case 3: r.prompt.assign(FValue); break;
-        case 8: r.layer.assign(FValue); break;
+        case 1: FText.decode(FValue, r.text); break;
+        case 2: FText.decode(FValue, r.name); break;
+        case 3: FText.decode(FValue, r.prompt); break;
+        case 8: FText.decode(FValue, r.layer); break;
         case 10: case 11: case 12: case 13: r.point[code - 10].x = value_as_real(); break;
         case 20: case 21: case 22: case 23: r.point[code - 20].y = value_as_real(); break;
         case 30: case 31: case 32: case 33: r.point[code - 30].z = value_as_real(); break;
@@ -543,6 +543,16 @@ bool DXF_Reader::read_header()
                 value_as_integer();
             else if (next >= 0)
                 push_back(next, FValue);
+        } else if (FValue == "$DWGCODEPAGE" || FValue == "$ACADVER") {
+            // The code page and the version say how the file's texts are to be read.
+            const int wanted = FValue == "$DWGCODEPAGE" ? 3 : 1;
+            const int next = read_group();
+            if (next == wanted && wanted == 3)
+                FText.set_code_page(FValue);
+            else if (next == wanted)
+                FText.set_version(FValue);
+            else if (next >= 0)
+                push_back(next, FValue);
         }
     }
 }
@@ -596,7 +606,7 @@ bool DXF_Reader::read_table_entry(std::string &name, int *colour)
             return named;
         }
         if (code == 2 && !named) {
-            name.assign(FValue);
+            FText.decode(FValue, name);
             named = true;
         } else if (code == 62 && colour) {
             *colour = value_as_integer();

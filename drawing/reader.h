@@ -5,6 +5,7 @@
 // whether to go on. What it shows the user goes through a DXF_reader_ui.
 #pragma once
 
+#include "drawing/dxftext.h"
 #include "drawing/layers.h"
 #include "drawing/readerui.h"
 
@@ -118,7 +119,7 @@ public:
     Entity_read read_entity(std::string_view name, std::string_view terminator, std::unique_ptr<DXF_Entity> &entity,
                             std::size_t &layer);
     // Fills the record from the groups up to the next group 0, which is pushed back; false when
-    // the input ends or a code line is no group code.
+    // the input ends or a code line is no group code. Its texts are decoded to UTF-8.
     bool read_entity_groups(abstract_entity &record);
 
     // Every layer read or created while reading, in that order.
@@ -178,12 +179,12 @@ private:
     int FStatus = 0;
     int FCode = NoGroup;
     std::string_view FValue;
-    // A value line that is not read whole from the buffer, cut to MaxTextBytes.
-    char FLine[MaxTextBytes + 1]{};
+    // A value line that is not read whole from the buffer, cut to MaxValueBytes.
+    char FLine[MaxValueBytes + 1]{};
     bool FPushed = false;
     int FPushedCode = 0;
     std::size_t FPushedLength = 0;
-    char FPushedValue[MaxTextBytes + 1]{};
+    char FPushedValue[MaxValueBytes + 1]{};
     long long FLineNumber = 0;
     std::int64_t FBytesRead = 0;
     long long FStepsShown = 0;
@@ -199,4 +200,6 @@ private:
     std::unordered_map<std::string, Block_ *> FBlockIndex;
     abstract_entity FRecord;
     abstract_entity FPartRecord;
+    // Texts (names, tags, prompts, text values) by the header's code page and version.
+    DXF_Text_decoder FText;
 };

@@ -4,7 +4,9 @@
 #include "drawing/blocks.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -79,19 +81,39 @@ void DXF_Writer::write_header()
     emin = {1e10, 1e10, 1e10};
     emax = {-1e10, -1e10, -1e10};
     for (const auto &layer : FLayers)
-        layer->extend_extents(emax, emin);
+        for (const auto &list : layer->entity_lists)
+            for (const auto &e : list->entities)
+                extend_by(*e);
     DXF_Output &out = *FOut;
     out.text(0, "SECTION");
     out.text(2, "HEADER");
+    out.text(9, "$DWGCODEPAGE");
+    out.text(3, WrittenCodePage);
     out.text(9, "$EXTMIN");
-    out.text(10, GeneralNumberText(emin.x));
-    out.text(20, GeneralNumberText(emin.y));
-    out.text(30, GeneralNumberText(emin.z));
+    out.general_number(10, emin.x);
+    out.general_number(20, emin.y);
+    out.general_number(30, emin.z);
     out.text(9, "$EXTMAX");
-    out.text(10, GeneralNumberText(emax.x));
-    out.text(20, GeneralNumberText(emax.y));
-    out.text(30, GeneralNumberText(emax.z));
+    out.general_number(10, emax.x);
+    out.general_number(20, emax.y);
+    out.general_number(30, emax.z);
     out.text(0, "ENDSEC");
+}
+
+void DXF_Writer::extend_by(const DXF_Entity &e)
+{
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    Point3D hi{-Inf, -Inf, -Inf}, lo{Inf, Inf, Inf};
+    e.extend_extents(hi, lo);
+    // An axis the entity does not reach keeps its start value; one it reaches must be finite.
+    for (double v : {hi.x, hi.y, hi.z})
+        if (v != -Inf && !std::isfinite(v))
+            return;
+    for (double v : {lo.x, lo.y, lo.z})
+        if (v != Inf && !std::isfinite(v))
+            return;
+    MaxPoint(emax, hi);
+    MinPoint(emin, lo);
 }
 
 void DXF_Writer::write_tables()
@@ -134,6 +156,15 @@ void DXF_Writer::write_style_table()
         FOut->text(g.code, g.value);
 }
 
+void DXF_Writer::write_entity(DXF_Entity &e, const std::string &layer)
+{
+    FOut->begin_record();
+    e.write_dxf(*FOut, layer, screen_to_world);
+    FOut->end_record();
+}
+
+int DXF_Writer::left_out() const { return FOut->left_out(); }
+
 void DXF_Writer::write_blocks()
 {
     FOut->text(0, "SECTION");
@@ -147,7 +178,7 @@ void DXF_Writer::write_blocks()
         for (const auto &list : zero->entity_lists)
             if (list->name == BlockListName)
                 for (const auto &e : list->entities)
-                    e->write_dxf(*FOut, layer_name, screen_to_world);
+                    write_entity(*e, layer_name);
     }
     FOut->text(0, "ENDSEC");
 }
@@ -160,6 +191,6 @@ void DXF_Writer::write_entities()
         for (const auto &list : layer->entity_lists)
             if (list->name != BlockListName)
                 for (const auto &e : list->entities)
-                    e->write_dxf(*FOut, layer->name, screen_to_world);
+                    write_entity(*e, layer->name);
     FOut->text(0, "ENDSEC");
 }

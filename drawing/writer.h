@@ -1,5 +1,7 @@
-// Writes a drawing as an ASCII DXF file: HEADER with the extents, TABLES (VPORT, LAYER, STYLE),
-// BLOCKS with layer "0"'s blocks, ENTITIES with everything else, EOF.
+// Writes a drawing as an ASCII DXF file: HEADER with the code page of its texts and the extents,
+// TABLES (VPORT, LAYER, STYLE), BLOCKS with layer "0"'s blocks, ENTITIES with everything else,
+// EOF. An entity whose record would hold a number that is not finite is left out (a block's
+// entities one by one); the extents are those of the entities whose own extents are finite.
 #pragma once
 
 #include "drawing/layers.h"
@@ -36,8 +38,14 @@ public:
     void write_style_table();
     void write_blocks();
     void write_entities();
+    // The entities left out so far.
+    int left_out() const;
 
 private:
+    // Widens the extents by the entity's, when those are finite.
+    void extend_by(const DXF_Entity &e);
+    // The entity's record, left out when it would hold a number that is not finite.
+    void write_entity(DXF_Entity &e, const std::string &layer);
     [[noreturn]] void fail(const std::string &reason) const;
 
     std::vector<std::unique_ptr<DXF_Layer>> &FLayers;

@@ -3,11 +3,9 @@
 #include "engine/surveyutils.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <iconv.h>
 
 namespace {
 
@@ -25,23 +23,6 @@ double RoundThroughText(double value, int decimals)
     double parsed = 0;
     return TryParseDouble(FormatFixed(value, decimals), parsed) ? parsed : value;
 }
-
-class TIconv {
-public:
-    TIconv(const char *to, const char *from) : FHandle(iconv_open(to, from)) {}
-    ~TIconv()
-    {
-        if (Valid())
-            iconv_close(FHandle);
-    }
-    TIconv(const TIconv &) = delete;
-    TIconv &operator=(const TIconv &) = delete;
-    bool Valid() const { return FHandle != reinterpret_cast<iconv_t>(-1); }
-    iconv_t Handle() const { return FHandle; }
-
-private:
-    iconv_t FHandle;
-};
 
 } // namespace
 
@@ -103,42 +84,6 @@ TUTMSettings ConvertLegacySettings(const TLegacySettings &raw)
     s.ScaleFactor = RoundThroughText(raw.ScaleFactor, 14);
     s.ReservedValue = RoundThroughText(raw.ReservedValue, 10);
     return s;
-}
-
-bool Windows874ToUtf16(std::string_view text, std::u16string &out, std::string &error)
-{
-    TIconv cd("UTF-16LE", "WINDOWS-874");
-    if (!cd.Valid()) {
-        error = "Thai (Windows-874) text cannot be converted on this system.";
-        return false;
-    }
-    std::u16string result;
-    result.reserve(text.size());
-    std::string input(text);
-    char *in = input.data();
-    std::size_t inLeft = input.size();
-    // Windows-874 is a single-byte code page: every byte gives one UTF-16 unit at most.
-    std::string buffer(input.size() * 2 + 8, '\0');
-    while (inLeft > 0) {
-        char *outPtr = buffer.data();
-        std::size_t outLeft = buffer.size();
-        const std::size_t r = iconv(cd.Handle(), &in, &inLeft, &outPtr, &outLeft);
-        const int err = errno;
-        const std::size_t produced = buffer.size() - outLeft;
-        for (std::size_t i = 0; i + 1 < produced; i += 2)
-            result.push_back(static_cast<char16_t>(static_cast<unsigned char>(buffer[i]) |
-                                                   (static_cast<unsigned char>(buffer[i + 1]) << 8)));
-        if (r != static_cast<std::size_t>(-1))
-            break;
-        if (err == E2BIG)
-            continue;
-        // A byte the code page leaves undefined (or any other refusal): mark it and go on.
-        result.push_back(u'\uFFFD');
-        ++in;
-        --inLeft;
-    }
-    out = std::move(result);
-    return true;
 }
 
 // ---------------------------------------------------------------------------

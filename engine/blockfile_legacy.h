@@ -13,6 +13,7 @@
 
 #include "engine/blockfile.h"
 #include "base/bytestream.h"
+#include "base/codepage.h"
 
 #include <cstdint>
 #include <string>
@@ -74,10 +75,6 @@ TLegacySettings DecodeLegacySettings(std::string_view bytes);
 // and parsing it back (mean elevation and the reserved value to 10 decimals, the scale factor
 // to 14). A value that is not finite is kept as it is.
 TUTMSettings ConvertLegacySettings(const TLegacySettings &raw);
-
-// Windows-874 (Thai) text to UTF-16, through the C library's iconv. A byte the code page does
-// not define becomes U+FFFD. False, with the reason, when the system has no such converter.
-bool Windows874ToUtf16(std::string_view text, std::u16string &out, std::string &error);
 
 // Reads an old file's header and its two blocks. Keeps, from its last successful read until
 // the next one, a loaded flag, the header, the project block and the converted settings.

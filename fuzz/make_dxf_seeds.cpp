@@ -1,5 +1,6 @@
 // Writes the drawing reader's seed files: the drawings the writer tests save, the station
-// template and a plot-shaped drawing, each as the writer saves it.
+// template, a plot-shaped drawing, texts beyond ASCII and numbers at the ends of the range, each
+// as the writer saves it.
 //   fuzz_make_dxf_seeds FOLDER
 #include "tests/drawing/plot_fixture.h"
 #include "tests/drawing/sample_drawings.h"
@@ -18,6 +19,8 @@ int main(int argc, char **argv)
     drawings.emplace_back("plot", drawingtest::PlotShapedDrawing("plot", {{{1000, 2000, 0}, true, 45, "A"},
                                                                           {{1010.5, 2003.25, 0}, false, 120, "B"},
                                                                           {{1000, 2000, 0}, true, 90, "A"}}));
+    drawings.emplace_back("texts", drawingtest::TextsDrawing(&drawingtest::TextCase::held));
+    drawings.emplace_back("far", drawingtest::FarNumbersDrawing(drawingtest::FarNumbers::notFinite));
     for (auto &[name, drawing] : drawings)
         drawing->save_dxf(folder + "/own-" + name + ".dxf");
     return 0;

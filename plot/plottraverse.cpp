@@ -411,11 +411,22 @@ void TfrmPlotTraverse::tbtSaveDXFClick()
             return;
         // Labels are written where they were last drawn, taken back into world coordinates.
         FDrawing->screen_to_world = CadWin->ScreenToWorldMapping();
+        int leftOut = 0;
         try {
-            FDrawing->save_dxf(answer.fileName.toStdString());
+            leftOut = FDrawing->save_dxf(answer.fileName.toStdString());
         } catch (const DXF_io_error &error) {
             ShowMessageBox(this, QMessageBox::Critical, QString::fromUtf8(error.what()));
+            return;
         }
+        if (leftOut == 1)
+            ShowMessageBox(this, QMessageBox::Warning,
+                           QStringLiteral("1 drawing object held a number that is not finite (NaN or infinity) and "
+                                          "was left out of the saved file."));
+        else if (leftOut > 1)
+            ShowMessageBox(this, QMessageBox::Warning,
+                           QStringLiteral("%1 drawing objects held a number that is not finite (NaN or infinity) and "
+                                          "were left out of the saved file.")
+                               .arg(leftOut));
     });
 }
 

@@ -112,6 +112,13 @@ bool HaveEzdxf(const std::filesystem::path &folder)
 
 std::string DxfDumpScript() { return QUANDRELITE_DXF_DUMP_SCRIPT; }
 
+std::string DxfDump(const std::filesystem::path &folder, const std::string &arguments)
+{
+    std::string out;
+    EXPECT_EQ(RunIn(folder, "/usr/bin/python3 " + Quote(DxfDumpScript()) + " " + arguments, out), 0) << out;
+    return out;
+}
+
 bool HaveLibreCad() { return std::filesystem::exists("/usr/bin/librecad") && std::filesystem::exists("/usr/bin/pdftoppm"); }
 
 bool RenderWithLibreCad(const std::filesystem::path &folder, const std::vector<std::string> &names, int dpi, bool grey,

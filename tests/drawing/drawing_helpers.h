@@ -70,6 +70,9 @@ std::string Joined(const std::vector<Group> &groups);
 
 // dxf_dump.py, which prints what ezdxf reads of drawing files.
 std::string DxfDumpScript();
+// What dxf_dump.py prints, run in folder with the arguments given (quoted as they need); the test
+// fails when the script does not end well.
+std::string DxfDump(const std::filesystem::path &folder, const std::string &arguments);
 
 // A text in single quotes for the shell.
 std::string Quote(const std::string &s);

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
-"""Reads drawing files with ezdxf and prints, for each, the audit's counts and what the file
+r"""Reads drawing files with ezdxf and prints, for each, the audit's counts and what the file
 holds (layers, blocks, entities, attributes), one line an item, numbers with three decimals.
+Files are read with ezdxf's default settings (texts in the code page the header declares), and
+names and texts are taken through ezdxf's decode_dxf_unicode (\U+XXXX escapes).
 
 usage: dxf_dump.py [--extents] FILE...
 
@@ -10,6 +12,13 @@ import sys
 
 import ezdxf
 from ezdxf import recover
+from ezdxf.lldxf.encoding import decode_dxf_unicode
+
+
+def txt(s):
+    """A name or text as decode_dxf_unicode makes it; the two escapes of a character beyond U+FFFF,
+    which it decodes one by one into a surrogate pair, are joined into that character."""
+    return decode_dxf_unicode(s).encode("utf-16", "surrogatepass").decode("utf-16")
 
 
 def num(v):
@@ -23,7 +32,7 @@ def pt(p):
 def entity_line(e):
     t = e.dxftype()
     d = e.dxf
-    head = [t, d.layer, str(d.get("color", 256))]
+    head = [t, txt(d.layer), str(d.get("color", 256))]
     ext = d.get("extrusion", (0, 0, 1)) if d.is_supported("extrusion") else (0, 0, 1)
     if t == "POINT":
         body = [pt(d.location)]
@@ -34,13 +43,13 @@ def entity_line(e):
     elif t == "ARC":
         body = [pt(d.center), num(d.radius), num(d.start_angle), num(d.end_angle), "ext", pt(ext)]
     elif t in ("TEXT", "ATTRIB", "ATTDEF"):
-        body = [pt(d.insert), num(d.height), num(d.get("rotation", 0)), d.text]
+        body = [pt(d.insert), num(d.height), num(d.get("rotation", 0)), txt(d.text)]
         if t != "TEXT":
-            body += [d.tag, str(d.get("flags", 0))]
+            body += [txt(d.tag), str(d.get("flags", 0))]
         if t == "ATTDEF":
-            body += [d.get("prompt", "")]
+            body += [txt(d.get("prompt", ""))]
     elif t == "INSERT":
-        body = [d.name, pt(d.insert), num(d.get("xscale", 1)), num(d.get("yscale", 1)), num(d.get("zscale", 1)),
+        body = [txt(d.name), pt(d.insert), num(d.get("xscale", 1)), num(d.get("yscale", 1)), num(d.get("zscale", 1)),
                 num(d.get("rotation", 0)), "ext", pt(ext)]
         lines = [" ".join(head + body)]
         for a in e.attribs:
@@ -66,10 +75,11 @@ def entity_line(e):
 
 
 def dump(path, extents):
-    doc = ezdxf.readfile(path, encoding="utf-8")
+    doc = ezdxf.readfile(path)
     auditor = doc.audit()
     print("file", path)
     print("version", doc.dxfversion)
+    print("encoding", doc.encoding)
     if extents:
         print("extents", pt(doc.header["$EXTMIN"]), pt(doc.header["$EXTMAX"]))
     print("audit", len(auditor.errors), len(auditor.fixes))
@@ -81,11 +91,11 @@ def dump(path, extents):
         # ezdxf adds this layer to every document it loads.
         if layer.dxf.name == "Defpoints":
             continue
-        print("layer", layer.dxf.name, layer.dxf.color)
+        print("layer", txt(layer.dxf.name), layer.dxf.color)
     for block in doc.blocks:
         if block.name.lower() in ("$model_space", "$paper_space", "*model_space", "*paper_space"):
             continue
-        print("block", block.name, pt(block.block.dxf.base_point))
+        print("block", txt(block.name), pt(block.block.dxf.base_point))
         for e in block:
             print("  " + entity_line(e))
     for e in doc.modelspace():

@@ -1,11 +1,14 @@
 #!/usr/bin/python3
-"""Writes drawing files with ezdxf, reads each back with ezdxf and prints what the drawing
+r"""Writes drawing files with ezdxf, reads each back with ezdxf and prints what the drawing
 reader should make of it, in the form the reader tests print a drawing (model_dump.cpp):
 layers with their colours, blocks with their entities, then each layer's entity lists.
+Files are read with ezdxf's default settings, names and texts taken through decode_dxf_unicode.
 
 usage: ezdxf_samples.py FOLDER
 Files: r12.dxf (handles on), r12-nohandles.dxf ($HANDLING 0), r12writer.dxf (an ENTITIES section
-alone) and r2000.dxf (with a CLASSES section).
+alone), r2000.dxf (with a CLASSES section), and names and texts beyond ASCII in r12-cp874.dxf
+(Windows-874), r2000-cp1252.dxf (Windows-1252) and r2018.dxf (UTF-8), each with a \U+XXXX
+escape typed into a text.
 """
 import math
 import os
@@ -13,8 +16,13 @@ import sys
 
 import ezdxf
 from ezdxf.addons import r12writer
+from ezdxf.lldxf.encoding import decode_dxf_unicode
 
 LAYOUT_BLOCKS = ("$model_space", "$paper_space", "*model_space", "*paper_space")
+
+
+def txt(s):
+    return decode_dxf_unicode(s)
 
 
 def num(v):
@@ -110,6 +118,27 @@ def make_files(folder):
     msp.add_lwpolyline([(0, 0), (1, 1)])
     doc.saveas(os.path.join(folder, "r2000.dxf"))
 
+    # ezdxf writes a character its code page lacks in a form of its own, so each text keeps to
+    # its file's code page; the escape is typed.
+    for name, version, encoding, text, layer in (
+        ("r12-cp874.dxf", "R12", "cp874", "หมุด ก", "ชั้น"),
+        ("r2000-cp1252.dxf", "R2000", "cp1252", "Größe", "Ünïcødé"),
+        ("r2018.dxf", "R2018", None, "หมุด Größe", "ชั้น Ünïcødé"),
+    ):
+        doc = ezdxf.new(version)
+        if encoding:
+            doc.encoding = encoding
+        doc.layers.add(layer, color=3)
+        msp = doc.modelspace()
+        msp.add_text(text, dxfattribs={"layer": layer, "height": 2, "insert": (1, 2)})
+        msp.add_text(text + " \\U+03A9", dxfattribs={"layer": layer, "height": 2, "insert": (1, 5)})
+        blk = doc.blocks.new(text)
+        blk.add_circle((0, 0), 1)
+        blk.add_attdef("NAME", (0, 1.5), dxfattribs={"height": 0.5, "prompt": text})
+        ref = msp.add_blockref(text, (9, 9), dxfattribs={"layer": layer})
+        ref.add_attrib("NAME", text, (9, 10), dxfattribs={"height": 1.5})
+        doc.saveas(os.path.join(folder, name))
+
 
 # What the reader makes of one entity, as model_dump.cpp prints it.
 def entity_lines(e, layer_colours, filed):
@@ -117,7 +146,7 @@ def entity_lines(e, layer_colours, filed):
     d = e.dxf
     colour = d.color if d.hasattr("color") else 0
     if filed and colour in (0, 256):
-        colour = layer_colours.get(d.layer, 0)
+        colour = layer_colours.get(txt(d.layer), 0)
     c = str(colour)
     ext = unit(d.extrusion) if d.is_supported("extrusion") and d.hasattr("extrusion") else (0.0, 0.0, 1.0)
     e_text = pt(ext)
@@ -136,16 +165,16 @@ def entity_lines(e, layer_colours, filed):
         if all(v == 0 for v in align[:3]):
             align = insert
         name = {"TEXT": "Text_", "ATTRIB": "Attrib_", "ATTDEF": "Attdef_"}[t]
-        line = "%s %s %s %s %s %s %d ext %s" % (name, c, pt(insert), pt(align), num(d.get("height", 0)), d.text,
-                                               d.get("halign", 0), e_text)
+        line = "%s %s %s %s %s %s %d ext %s" % (name, c, pt(insert), pt(align), num(d.get("height", 0)),
+                                               txt(d.text), d.get("halign", 0), e_text)
         if t != "TEXT":
-            line += " tag %s %s" % (d.tag, "visible" if d.get("flags", 0) & 1 == 0 else "invisible")
+            line += " tag %s %s" % (txt(d.tag), "visible" if d.get("flags", 0) & 1 == 0 else "invisible")
         if t == "ATTDEF":
-            line += " prompt %s" % d.get("prompt", "")
+            line += " prompt %s" % txt(d.get("prompt", ""))
         return [line]
     if t == "INSERT":
         scale = [d.get(k, 1) or 1 for k in ("xscale", "yscale", "zscale")]
-        lines = ["Insert_ %s %s %s %s %s ext %s" % (c, d.name, pt(d.insert), pt(scale), num(d.get("rotation", 0)),
+        lines = ["Insert_ %s %s %s %s %s ext %s" % (c, txt(d.name), pt(d.insert), pt(scale), num(d.get("rotation", 0)),
                                                    e_text)]
         for a in e.attribs:
             lines += ["  " + s for s in entity_lines(a, layer_colours, False)]
@@ -198,18 +227,18 @@ def class_name(e):
 
 def dump(path, tables=True):
     """tables: whether the file has TABLES and BLOCKS sections (ezdxf makes up the rest)."""
-    doc = ezdxf.readfile(path, encoding="utf-8")
-    colours = {layer.dxf.name: layer.dxf.color for layer in doc.layers} if tables else {}
+    doc = ezdxf.readfile(path)
+    colours = {txt(layer.dxf.name): layer.dxf.color for layer in doc.layers} if tables else {}
     print("file", os.path.basename(path))
     layers = {}
     for e in doc.modelspace():
         if class_name(e):
-            layers.setdefault(e.dxf.layer, {}).setdefault(class_name(e), []).append(e)
+            layers.setdefault(txt(e.dxf.layer), {}).setdefault(class_name(e), []).append(e)
     names = set(layers) | set(colours)
     for name in sorted(names):
         print("layer %s %d" % (name, colours.get(name, 0)))
     for block in doc.blocks if tables else []:
-        name = block.name
+        name = txt(block.name)
         if block.name.lower() in LAYOUT_BLOCKS:
             # ezdxf names them as R2000 files do; R12 files name them with a "$".
             if doc.dxfversion == "AC1009":
@@ -230,5 +259,6 @@ def dump(path, tables=True):
 
 folder = sys.argv[1]
 make_files(folder)
-for f in ("r12.dxf", "r12-nohandles.dxf", "r12writer.dxf", "r2000.dxf"):
+for f in ("r12.dxf", "r12-nohandles.dxf", "r12writer.dxf", "r2000.dxf", "r12-cp874.dxf", "r2000-cp1252.dxf",
+          "r2018.dxf"):
     dump(os.path.join(folder, f), f != "r12writer.dxf")

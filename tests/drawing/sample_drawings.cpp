@@ -5,6 +5,9 @@
 #include "drawing/stationtemplate.h"
 #include "tests/drawing/plot_fixture.h"
 
+#include <cmath>
+#include <limits>
+
 namespace drawingtest {
 
 std::unique_ptr<DXF_Object> LayersDrawing()
@@ -91,6 +94,82 @@ std::unique_ptr<DXF_Object> EveryClassDrawing()
     const Point3D cube[] = {{1260, 1950, 0}, {1280, 1950, 0}, {1280, 1970, 0}, {1260, 1970, 0}, {1270, 1960, 10}};
     const Polyface_mesh_::Face faces[] = {{0, 1, 2, 3}, {0, 1, 4, -1}, {1, 2, 4, -1}};
     shapes.file_entity(std::make_unique<Polyface_mesh_>(cube, faces, 6));
+    return drawing;
+}
+
+const std::vector<TextCase> &TextCases()
+{
+    static const std::vector<TextCase> cases = {
+        {"ASCII", "Station 7 (BM)", "Station 7 (BM)", "Station 7 (BM)", true},
+        {"Thai", "หมุด ก", "หมุด ก", "\xCB\xC1\xD8\xB4 \xA1", true},
+        {"Latin-1", "Größe", "Größe", "Gr\\U+00F6\\U+00DFe", true},
+        {"in both code pages", "€ 5", "€ 5", "\x80 5", true},
+        {"in neither code page", "Ω≈中", "Ω≈中", "\\U+03A9\\U+2248\\U+4E2D", true},
+        {"beyond U+FFFF", "𝄞", "𝄞", "\\U+D834\\U+DD1E", true},
+        {"CR LF", "A\r\nB", "A  B", "A  B", true},
+        {"CR and LF alone", "x\ny\rz", "x y z", "x y z", false},
+        {"typed escape", "C:\\U+0041\\x", "C:\\U+0041\\x", "C:\\U+005CU+0041\\x", false},
+        {"no UTF-8", "a\xFF" "b", "a\uFFFD" "b", "a\\U+FFFDb", false},
+    };
+    return cases;
+}
+
+std::unique_ptr<DXF_Object> TextsDrawing(std::string TextCase::*text)
+{
+    auto drawing = std::make_unique<DXF_Object>("texts");
+    Entity_List &blocks = drawing->create_layer("0", false).find_or_create_list(BlockListName);
+    DXF_Layer &inserts = drawing->create_layer("Inserts", false);
+    const auto &cases = TextCases();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const TextCase &c = cases[i];
+        const std::string &t = c.*text;
+        const bool escaped = c.bytes.find('\\') != std::string::npos;
+        const std::string blockName = c.name && !escaped ? t : "B" + std::to_string(i);
+        auto block = std::make_unique<Block_>(blockName, Origin3D);
+        block->entities.push_back(std::make_unique<Attdef_>(ZAxis3D, Point3D{0, 1, 0}, Origin3D, "?", t, t, 0, 0, 2, 0));
+        blocks.append_entity(std::move(block));
+        DXF_Layer &layer = drawing->create_layer(c.name ? t : "T" + std::to_string(i), false);
+        const double y = -20.0 * double(i);
+        layer.file_entity(std::make_unique<Text_>(ZAxis3D, Point3D{0, y, 0}, Origin3D, t, 4, 1, 0));
+        std::vector<std::unique_ptr<Attrib_>> label;
+        label.push_back(std::make_unique<Attrib_>(ZAxis3D, Point3D{60, y, 0}, Origin3D, t, t, 0, 0, 4, 5));
+        auto insert = std::make_unique<Insert_>(ZAxis3D, Point3D{60, y, 0}, Point3D{1, 1, 1}, 0, 6, std::move(label),
+                                                blockName);
+        insert->resolve_block(&blocks);
+        inserts.file_entity(std::move(insert));
+    }
+    return drawing;
+}
+
+std::unique_ptr<DXF_Object> FarNumbersDrawing(FarNumbers kind)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    auto drawing = std::make_unique<DXF_Object>("far");
+    DXF_Layer &zero = drawing->create_layer("0", false);
+    DXF_Layer &far = drawing->create_layer("Far", false);
+    far.file_entity(std::make_unique<Line_>(Origin3D, Point3D{1e308, -1e308, 1e-300}, 1));
+    far.file_entity(std::make_unique<Point_>(ZAxis3D, Point3D{-1e308, 1e308, 0}, 2));
+    far.file_entity(std::make_unique<Circle_>(ZAxis3D, Point3D{1, 2, 0}, 2e250, 3));
+    if (kind == FarNumbers::finite)
+        return drawing;
+    if (kind == FarNumbers::notFinite) {
+        far.file_entity(std::make_unique<Line_>(Point3D{nan, 0, 0}, Point3D{1, 1, 0}, 1));
+        far.file_entity(std::make_unique<Point_>(ZAxis3D, Point3D{0, inf, 0}, 2));
+        far.file_entity(std::make_unique<Text_>(ZAxis3D, Point3D{5, 5, 0}, Origin3D, "NaN high", nan, 1, 0));
+    } else {
+        zero.colour_index = 7;
+    }
+    Entity_List &blocks = zero.find_or_create_list(BlockListName);
+    auto block = std::make_unique<Block_>("NaNs", Origin3D);
+    block->entities.push_back(std::make_unique<Circle_>(ZAxis3D, Point3D{0, 0, 0}, 1, 0));
+    if (kind == FarNumbers::notFinite)
+        block->entities.push_back(std::make_unique<Line_>(Origin3D, Point3D{0, nan, 0}, 0));
+    blocks.append_entity(std::move(block));
+    auto insert = std::make_unique<Insert_>(ZAxis3D, Point3D{7, 8, 0}, Point3D{1, 1, 1}, 0, 4,
+                                            std::vector<std::unique_ptr<Attrib_>>{}, "NaNs");
+    insert->resolve_block(&blocks);
+    far.file_entity(std::move(insert));
     return drawing;
 }
 

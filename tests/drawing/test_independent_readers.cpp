@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 using namespace drawingtest;
 namespace fs = std::filesystem;
@@ -83,7 +84,7 @@ std::string EntityLine(const DXF_Entity &e, const std::string &layer)
 // What dxf_dump.py should print for the drawing saved as file.
 std::string ExpectedDump(const DXF_Object &drawing, const std::string &file)
 {
-    std::string s = "file " + file + "\nversion AC1009\naudit 0 0\nrecover 0 0\n";
+    std::string s = "file " + file + "\nversion AC1009\nencoding cp874\naudit 0 0\nrecover 0 0\n";
     for (auto it = drawing.layers.rbegin(); it != drawing.layers.rend(); ++it)
         s += "layer " + (*it)->name + " " + std::to_string((*it)->colour_index) + "\n";
     // ezdxf gives every document a layer "0" of colour 7, after the file's layers.
@@ -144,6 +145,58 @@ TEST_F(IndependentReaders, EzdxfAuditsAndReadsBackWhatWasWritten)
     std::string out;
     ASSERT_EQ(RunIn(Dir, "/usr/bin/python3 " + Quote(DxfDumpScript()) + files, out), 0) << out;
     EXPECT_EQ(out, expected);
+}
+
+TEST_F(IndependentReaders, EzdxfReadsTheNamesAndTextsTheProgramHolds)
+{
+    if (!HaveEzdxf(Dir))
+        GTEST_SKIP() << "/usr/bin/python3 with ezdxf (python3-ezdxf) is not installed";
+    auto drawing = TextsDrawing(&TextCase::held);
+    const Mapping map{2, 100, 400};
+    DrawAll(*drawing, map);
+    drawing->screen_to_world = map.screen_to_world();
+    const std::string file = (Dir / "texts.dxf").string();
+    drawing->save_dxf(file);
+    // The drawing as every reader reads it back: line breaks as blanks, a byte that is no UTF-8
+    // as U+FFFD. (Saved too, so that its labels have their written positions.)
+    auto readBack = TextsDrawing(&TextCase::read);
+    DrawAll(*readBack, map);
+    readBack->screen_to_world = map.screen_to_world();
+    readBack->save_dxf((Dir / "read-back.dxf").string());
+    const std::string expected = ExpectedDump(*readBack, file);
+    // ezdxf's audit takes a layer name as written: one holding an escape is an invalid name to it
+    // (it still reads the name), once for each entity on that layer.
+    std::string out = DxfDump(Dir, Quote(file));
+    const std::size_t audit = out.find("\naudit ");
+    ASSERT_NE(audit, std::string::npos) << out;
+    const std::size_t recover = out.find("\nrecover ", audit);
+    std::istringstream complaints(out.substr(audit + 1, recover - audit - 1));
+    std::string line;
+    std::getline(complaints, line);
+    int escapedNames = 0;
+    for (const TextCase &c : TextCases())
+        escapedNames += c.name && c.bytes.find("\\U+") != std::string::npos;
+    EXPECT_EQ(line, "audit " + std::to_string(escapedNames) + " 0");
+    while (std::getline(complaints, line)) {
+        EXPECT_EQ(line.rfind("   203 Invalid layer name \"", 0), 0u) << line;
+        EXPECT_NE(line.find("\\U+"), std::string::npos) << line;
+    }
+    out.replace(audit + 1, recover - audit, "audit 0 0\n");
+    EXPECT_EQ(out, expected);
+}
+
+TEST_F(IndependentReaders, EzdxfReadsTheNumbersAtTheEndsOfTheRange)
+{
+    if (!HaveEzdxf(Dir))
+        GTEST_SKIP() << "/usr/bin/python3 with ezdxf (python3-ezdxf) is not installed";
+    auto drawing = FarNumbersDrawing(FarNumbers::notFinite);
+    const std::string file = (Dir / "far.dxf").string();
+    EXPECT_EQ(drawing->save_dxf(file), 4);
+    std::string expected = ExpectedDump(*FarNumbersDrawing(FarNumbers::written), file);
+    const std::string big = DumpNumber(1e308);
+    expected.insert(expected.find("audit"), "extents " + DumpNumber(-1e308) + " -" + big + " 0.000 " + big + " " + big +
+                                                " 0.000\n");
+    EXPECT_EQ(DxfDump(Dir, "--extents " + Quote(file)), expected);
 }
 
 TEST_F(IndependentReaders, LibreCadRendersTheDrawing)

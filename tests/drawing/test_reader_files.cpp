@@ -1,5 +1,6 @@
 // Whole files through the reader: every drawing the writer tests save reads back as the same
-// drawing, and the R12 (and R2000) files that ezdxf writes read as ezdxf reads them.
+// drawing, and the R12, R2000 and R2018 files that ezdxf writes, in three code pages, read as
+// ezdxf reads them.
 #include "drawing/blocks.h"
 #include "drawing/reader.h"
 #include "drawing/stationtemplate.h"
@@ -109,7 +110,7 @@ TEST_F(ReaderFiles, FilesWrittenByEzdxfReadAsEzdxfReadsThem)
     const std::string script = std::string(QUANDRELITE_TEST_SCRIPTS_DIR) + "/ezdxf_samples.py";
     ASSERT_EQ(RunIn(Dir, "/usr/bin/python3 " + Quote(script) + " " + Quote(Dir.string()), out, 300), 0) << out;
     const auto expected = SplitByFile(out);
-    ASSERT_EQ(expected.size(), 4u) << out;
+    ASSERT_EQ(expected.size(), 7u) << out;
     const std::vector<std::string> missingSections = {
         "busy-bar Reading DXF file...",
         "busy No Header or invalid Header section in DXF file", "pause 1500",

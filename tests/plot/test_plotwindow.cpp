@@ -487,6 +487,44 @@ TEST_F(PlotWindow, TwoShowsSaveTheSameFile)
     EXPECT_EQ(first, ReadAll(Dir / "second.dxf"));
 }
 
+TEST_F(PlotWindow, WhatHoldsANumberThatIsNotFiniteIsLeftOutOfTheSavedFileAndTold)
+{
+    ASSERT_TRUE(InstallStationTemplate());
+    std::vector<StationRow> rows = SevenStations();
+    // P2's easting is not a number: its leg from P1 (P3 has no valid coordinates), its symbol
+    // with its label and its point.
+    rows[3].e = std::nan("");
+    const auto list = MakeList(rows);
+    Show(*list);
+    const fs::path saved = Dir / "plot.dxf";
+    EXPECT_EQ(Save(saved), QStringList{QStringLiteral("3 drawing objects held a number that is not finite (NaN or "
+                                                      "infinity) and were left out of the saved file.")});
+    const std::string text = ReadAll(saved);
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    EXPECT_EQ(text.find("NaN"), std::string::npos);
+    // The rest is there: three legs of the four and five symbols of the six stations drawn.
+    std::size_t lines = 0, inserts = 0;
+    for (std::size_t at = 0; (at = text.find("\r\nLINE\r\n", at)) != std::string::npos; ++at)
+        ++lines;
+    for (std::size_t at = 0; (at = text.find("\r\nINSERT\r\n", at)) != std::string::npos; ++at)
+        ++inserts;
+    EXPECT_EQ(lines, 3u + 5u); // the template's blocks hold 5 lines
+    EXPECT_EQ(inserts, 5u);
+    // One such object: the azimuth that leaves P1 turns its label by NaN, and its symbol with the
+    // label is left out. A plot without any is told nothing.
+    window->hide();
+    rows = SevenStations();
+    rows[2].azimuth = std::nan("");
+    const auto one = MakeList(rows);
+    Show(*one);
+    EXPECT_EQ(Save(saved), QStringList{QStringLiteral("1 drawing object held a number that is not finite (NaN or "
+                                                      "infinity) and was left out of the saved file.")});
+    window->hide();
+    const auto good = MakeList(SevenStations());
+    Show(*good);
+    EXPECT_TRUE(Save(saved).isEmpty());
+}
+
 TEST_F(PlotWindow, ACancelledSaveWritesNothingAndAFailedOneKeepsTheOldFile)
 {
     ASSERT_TRUE(InstallStationTemplate());

@@ -83,6 +83,17 @@ protected:
 
     // Types a text into a cell of the input grid: the first key opens the editor, Return
     // commits.
+    // Key clicks for the text; a character beyond ASCII comes as a key event that carries it.
+    static void KeyClicks(QWidget *widget, const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClicks(widget, QString(c));
+            else
+                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+
     void Type(int row, int col, const QString &text)
     {
         w->PageControl1->setCurrentWidget(w->TabSheet1);
@@ -90,13 +101,13 @@ protected:
         QApplication::setActiveWindow(w);
         Grid().setFocus();
         ASSERT_TRUE(Grid().SetCurrentCell(row, col)) << row << ", " << col;
-        QTest::keyClicks(&Grid(), text.left(1));
+        KeyClicks(&Grid(), text.left(1));
         QLineEdit *editor = nullptr;
         for (QLineEdit *e : Grid().findChildren<QLineEdit *>())
             if (e->isVisible())
                 editor = e;
         ASSERT_NE(editor, nullptr) << row << ", " << col;
-        QTest::keyClicks(editor, text.mid(1));
+        KeyClicks(editor, text.mid(1));
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
     }

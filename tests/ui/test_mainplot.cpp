@@ -6,7 +6,9 @@
 
 #include "plot/Zoomer.h"
 #include "plot/busybox.h"
+#include "drawing/blocks.h"
 #include "tests/drawing/drawing_helpers.h"
+#include "tests/drawing/scripted_reader_ui.h"
 
 #include <QClipboard>
 #include <QToolButton>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -25,6 +28,7 @@ namespace fs = std::filesystem;
 // it is where the label was drawn on the screen, checked separately. The template's blocks come
 // in the reverse of their order in the template, as the drawing takes them over.
 const char *const FiveStationsPlot = R"(version AC1009
+encoding cp874
 extents 1000.000 1000.000 0.000 1300.000 1100.000 0.000
 audit 0 0
 recover 0 0
@@ -143,6 +147,69 @@ TEST_F(MainPlotTest, PlotsTheComputedTraverseCopiesItAndSavesADrawingOthersRead)
     EXPECT_GT(red, 20);
     EXPECT_GT(blue, 20);
     EXPECT_GT(purple, 20);
+}
+
+TEST_F(MainPlotTest, ThaiStationNamesInTheSavedPlotReadBackInEveryReader)
+{
+    // FiveStations with its stations named in Thai, and one in German.
+    const std::map<std::string, std::string> names = {
+        {"A", "หมุด ก"}, {"B", "ข"}, {"M", "Größe"}, {"C", "ค ๑"}, {"D", "ง"}};
+    std::vector<TypedCell> cells(std::begin(FiveStations), std::end(FiveStations));
+    for (TypedCell &cell : cells)
+        if (cell.col == travgrid::StationColumn)
+            cell.text = names.at(cell.text).c_str();
+    TypeCells(cells);
+    Compute();
+    const std::string saved = dir.File("thai.dxf");
+    ASSERT_TRUE(Plot([&](TfrmPlotTraverse &plot) {
+        prompts.fileAnswers << Chosen(saved);
+        plot.tbtSaveDXF->click();
+    }));
+    // The labels in the plot's order, one a station.
+    const std::vector<std::string> labels = {"หมุด ก", "ข", "Größe", "ค ๑", "ง"};
+
+    // The file holds Thai in Windows-874 and the rest as escapes.
+    const std::string bytes = drawingtest::ReadFile(saved);
+    EXPECT_NE(bytes.find("9\r\n$DWGCODEPAGE\r\n3\r\nANSI_874\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n1\r\n\xCB\xC1\xD8\xB4 \xA1\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n1\r\nGr\\U+00F6\\U+00DFe\r\n"), std::string::npos);
+
+    // The program reads its own drawing back with the names.
+    drawingtest::ScriptedReaderUi ui;
+    const auto read = DXF_Object::create_from_dxf(saved, nullptr, ui);
+    std::vector<std::string> readLabels;
+    for (const auto &layer : read->layers)
+        for (const auto &list : layer->entity_lists)
+            for (const auto &e : list->entities)
+                if (auto *insert = dynamic_cast<const Insert_ *>(e.get()))
+                    for (const auto &a : insert->attribs)
+                        readLabels.push_back(a->text);
+    EXPECT_EQ(readLabels, labels);
+    EXPECT_TRUE(ui.reports().empty());
+
+    // ezdxf reads the same names: its default settings, then decode_dxf_unicode.
+    if (!drawingtest::HaveEzdxf(dir.Path()))
+        GTEST_SKIP() << "/usr/bin/python3 with ezdxf (python3-ezdxf) is not installed";
+    const std::string out = drawingtest::DxfDump(dir.Path(), drawingtest::Quote(saved));
+    EXPECT_NE(out.find("\nencoding cp874\naudit 0 0\nrecover 0 0\n"), std::string::npos) << out;
+    std::vector<std::string> ezdxfLabels;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("  ATTRIB ", 0) != 0)
+            continue;
+        // ATTRIB layer colour x y z height rotation TEXT tag flags; the text may hold blanks.
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string f; split >> f;)
+            fields.push_back(f);
+        ASSERT_GE(fields.size(), 11u) << line;
+        std::string text = fields[8];
+        for (std::size_t i = 9; i + 2 < fields.size(); ++i)
+            text += " " + fields[i];
+        ezdxfLabels.push_back(text);
+    }
+    EXPECT_EQ(ezdxfLabels, labels);
 }
 
 TEST_F(MainPlotTest, OpenClearsTheCanvasAndTheNextPlotDrawsAgain)
