@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libxlsxwriter-dev libzip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the formatting check of the test command
+  clang-format
   # the spreadsheet program "Send to Excel" opens the result in, through the desktop's handler
   libreoffice-calc xdg-utils
   # readers no one here wrote, used by the tests to check the written files (LibreOffice too)
