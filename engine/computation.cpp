@@ -5,6 +5,7 @@
 #include "engine/surveyutils.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ double ReduceMisclosure(double e)
     else if (e <= -180.0)
         e += 360.0;
     return e;
+}
+
+// A computed item made from its input item: the input part is copied whole through the base
+// class, so every input field is carried over; the computed part is as a new item has it.
+template <class Calc, class Input> std::unique_ptr<Calc> CalcItemFrom(const Input &input)
+{
+    auto item = std::make_unique<Calc>();
+    static_cast<Input &>(*item) = input;
+    return item;
 }
 
 } // namespace
@@ -201,33 +211,14 @@ bool TComputation::PrepareData()
     CalcList = std::make_unique<TCalcList>();
     FStations.assign(static_cast<std::size_t>(count), nullptr);
     FLinks.assign(static_cast<std::size_t>(count), nullptr);
-    for (int i = 0; i < count; ++i) {
-        if (const TInputStation *s = stations[static_cast<std::size_t>(i)]) {
-            auto c = std::make_unique<TCalcStation>();
-            c->Name = s->Name;
-            c->HorizontalAngle = s->HorizontalAngle;
-            c->HasCoordinates = s->HasCoordinates;
-            c->Northing = s->Northing;
-            c->Easting = s->Easting;
-            c->Elevation = s->Elevation;
-            c->HasAngle = s->HasAngle;
-            c->CoordinatesValid = s->CoordinatesValid;
-            c->IsHorizontalControl = s->IsHorizontalControl;
-            FStations[static_cast<std::size_t>(i)] = c.get();
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        if (stations[i]) {
+            auto c = CalcItemFrom<TCalcStation>(*stations[i]);
+            FStations[i] = c.get();
             CalcList->Add(std::move(c));
         } else {
-            const TInputLink *l = links[static_cast<std::size_t>(i)];
-            auto c = std::make_unique<TCalcLink>();
-            c->FromName = l->FromName;
-            c->ToName = l->ToName;
-            c->HasDistance = l->HasDistance;
-            c->HorizontalDistance = l->HorizontalDistance;
-            c->HasControlAzimuth = l->HasControlAzimuth;
-            c->ControlAzimuth = l->ControlAzimuth;
-            c->ShowDistance = l->ShowDistance;
-            c->ShowAzimuth = l->ShowAzimuth;
-            c->DistanceMeasured = l->DistanceMeasured;
-            FLinks[static_cast<std::size_t>(i)] = c.get();
+            auto c = CalcItemFrom<TCalcLink>(*links[i]);
+            FLinks[i] = c.get();
             CalcList->Add(std::move(c));
         }
     }

@@ -648,6 +648,78 @@ TEST(Computation, NoLogWithoutCallbackAndSevenItemsCountFourStations)
     EXPECT_NE(std::find(r.Log.begin(), r.Log.end(), "  Total station = 4 stations."), r.Log.end());
 }
 
+// The computed list starts from a copy of every input field. Each flag is True on some items
+// and False on others, in a pattern no other flag of the item's kind shares, and every number
+// and name differs from item to item, so a field left out or taken from another shows.
+TEST(Computation, PrepareDataCarriesEveryInputFieldOver)
+{
+    TInputList list;
+    for (int k = 0; k < 4; ++k) {
+        const double d = k;
+        auto s = std::make_unique<TInputStation>();
+        s->IsHorizontalControl = k % 2 == 0;
+        s->Name = "S" + std::to_string(k);
+        s->HorizontalAngle = 10.5 + d;
+        s->HasCoordinates = k % 2 == 1;
+        s->Northing = 1000.25 + d;
+        s->Easting = 2000.75 + d;
+        s->Elevation = 3.125 + d;
+        s->HasAngle = k < 2;
+        s->CoordinatesValid = k >= 2;
+        list.Add(std::move(s));
+        if (k == 3)
+            break;
+        const auto bit = [k](int mask) { return (mask >> k & 1) == 1; };
+        auto l = std::make_unique<TInputLink>();
+        l->FromName = "F" + std::to_string(k);
+        l->ToName = "T" + std::to_string(k);
+        l->HasDistance = bit(1);
+        l->HorizontalDistance = 50.5 + d;
+        l->HasControlAzimuth = bit(2);
+        l->ControlAzimuth = 30.25 + d;
+        l->ShowAzimuth = bit(4);
+        l->ShowDistance = bit(3);
+        l->DistanceMeasured = bit(6);
+        list.Add(std::move(l));
+    }
+    CompRun r;
+    r.Closed(false);
+    r.Comp->InputList = &list;
+    ASSERT_TRUE(r.Comp->PrepareData());
+    ASSERT_EQ(r.Comp->CalcList->Count(), list.Count());
+    for (int i = 0; i < list.Count(); i += 2) {
+        SCOPED_TRACE(i);
+        const TInputStation &in = *list.Station(i);
+        const TCalcStation &out = r.St(i);
+        EXPECT_EQ(out.IsHorizontalControl, in.IsHorizontalControl);
+        EXPECT_EQ(out.Name, in.Name);
+        EXPECT_EQ(out.HorizontalAngle, in.HorizontalAngle);
+        EXPECT_EQ(out.HasCoordinates, in.HasCoordinates);
+        EXPECT_EQ(out.Northing, in.Northing);
+        EXPECT_EQ(out.Easting, in.Easting);
+        EXPECT_EQ(out.Elevation, in.Elevation);
+        EXPECT_EQ(out.HasAngle, in.HasAngle);
+        EXPECT_EQ(out.CoordinatesValid, in.CoordinatesValid);
+        EXPECT_EQ(out.AdjustedAngle, 0);
+    }
+    for (int i = 1; i < list.Count(); i += 2) {
+        SCOPED_TRACE(i);
+        const TInputLink &in = *list.Link(i);
+        const TCalcLink &out = r.Lg(i);
+        EXPECT_EQ(out.FromName, in.FromName);
+        EXPECT_EQ(out.ToName, in.ToName);
+        EXPECT_EQ(out.HasDistance, in.HasDistance);
+        EXPECT_EQ(out.HorizontalDistance, in.HorizontalDistance);
+        EXPECT_EQ(out.HasControlAzimuth, in.HasControlAzimuth);
+        EXPECT_EQ(out.ControlAzimuth, in.ControlAzimuth);
+        EXPECT_EQ(out.ShowAzimuth, in.ShowAzimuth);
+        EXPECT_EQ(out.ShowDistance, in.ShowDistance);
+        EXPECT_EQ(out.DistanceMeasured, in.DistanceMeasured);
+        EXPECT_FALSE(out.ShowLatDep);
+        EXPECT_EQ(out.AdjustedAzimuth, 0);
+    }
+}
+
 TEST(Computation, NoNumberOutOfRangeReachesAnyOutput)
 {
     // Extreme but accepted inputs: no NaN or infinity may reach a log line, a result line

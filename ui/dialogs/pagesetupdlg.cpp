@@ -46,10 +46,10 @@ const char *const StoredControls[] = {
 // The largest font size, in points, taken from the file.
 constexpr int MaxStoredFontSize = 1000;
 
-QRadioButton *Radio(const QString &caption, int tag, const char *name, QWidget *parent)
+QRadioButton *Radio(const QString &caption, int tag, const QString &name, QWidget *parent)
 {
     auto *b = new QRadioButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    b->setObjectName(name);
     b->setProperty("tag", tag);
     return b;
 }
@@ -57,20 +57,20 @@ QRadioButton *Radio(const QString &caption, int tag, const char *name, QWidget *
 // The name a message gives the edit.
 const char *const FieldNameProperty = "fieldName";
 
-QLineEdit *Edit(const QString &text, const char *name, const QString &fieldName, QWidget *parent)
+QLineEdit *Edit(const QString &text, const QString &name, const QString &fieldName, QWidget *parent)
 {
     auto *e = new QLineEdit(text, parent);
-    e->setObjectName(QString::fromLatin1(name));
+    e->setObjectName(name);
     e->setProperty(FieldNameProperty, fieldName);
     return e;
 }
 
 QString FieldName(const QLineEdit *edit) { return edit->property(FieldNameProperty).toString(); }
 
-QPushButton *Button(const QString &caption, const char *name, QWidget *parent)
+QPushButton *Button(const QString &caption, const QString &name, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    b->setObjectName(name);
     return b;
 }
 
@@ -157,11 +157,6 @@ TPageSetupForm::TPageSetupForm(QWidget *owner, TDrawOptions &options, QPrinter *
     : QDialog(owner), DrawOptions(&options), Printer(printer)
 {
     SetUpDialog(this, FormName, QStringLiteral("Page Setup"), QStringLiteral("Tahoma"), 9);
-    auto label = [this](const QString &text, QWidget *parent) {
-        auto *l = new QLabel(text, parent);
-        FLabels << l;
-        return l;
-    };
 
     PageMarginGroup = new QGroupBox(QStringLiteral("Margin"), this);
     PageMarginGroup->setObjectName(QStringLiteral("PageMarginGroup"));
@@ -177,13 +172,9 @@ TPageSetupForm::TPageSetupForm(QWidget *owner, TDrawOptions &options, QPrinter *
         grid->addWidget(InchBut, 0, 0);
         grid->addWidget(CentBut, 0, 1);
         int row = 1;
-        for (auto [text, edit] : {std::pair{QStringLiteral("Left margin"), LeftEdit},
-                                  std::pair{QStringLiteral("Right margin"), RightEdit},
-                                  std::pair{QStringLiteral("Top margin"), TopEdit},
-                                  std::pair{QStringLiteral("Bottom margin"), BotEdit}}) {
-            QLabel *l = label(text, PageMarginGroup);
-            l->setBuddy(edit);
-            grid->addWidget(l, row, 0);
+        // Each margin edit is labelled with the name messages give it.
+        for (QLineEdit *edit : {LeftEdit, RightEdit, TopEdit, BotEdit}) {
+            grid->addWidget(BuddyLabel(FieldName(edit), edit), row, 0);
             grid->addWidget(edit, row, 1);
             ++row;
         }
@@ -209,43 +200,10 @@ TPageSetupForm::TPageSetupForm(QWidget *owner, TDrawOptions &options, QPrinter *
         row->addStretch(1);
     }
 
-    // The header and footer groups are laid out alike; line is "Header" or "Footer".
-    auto lineGroup = [&](const QString &line, const char *groupName, QLineEdit *&textEdit, const char *textName,
-                         QLineEdit *&marginEdit, const char *marginName, QRadioButton *&left, const char *leftName,
-                         QRadioButton *&right, const char *rightName, QRadioButton *&centre, const char *centreName,
-                         QPushButton *&fontBut, const char *fontName) {
-        auto *group = new QGroupBox(line + QStringLiteral(" Title"), this);
-        group->setObjectName(QString::fromLatin1(groupName));
-        textEdit = Edit(QString(), textName, line + QStringLiteral(" title"), group);
-        textEdit->setMaxLength(MaxLineTextLength);
-        marginEdit = Edit(QStringLiteral("1.5"), marginName, line + QStringLiteral(" margin"), group);
-        left = Radio(QStringLiteral("Left"), 0, leftName, group);
-        right = Radio(QStringLiteral("Right"), 1, rightName, group);
-        centre = Radio(QStringLiteral("Center"), 2, centreName, group);
-        centre->setChecked(true);
-        fontBut = Button(QStringLiteral("Font..."), fontName, group);
-        auto *grid = new QGridLayout(group);
-        QLabel *t = label(QStringLiteral("Title"), group);
-        t->setBuddy(textEdit);
-        grid->addWidget(t, 0, 0);
-        grid->addWidget(textEdit, 0, 1, 1, 4);
-        QLabel *m = label(QStringLiteral("Margin"), group);
-        m->setBuddy(marginEdit);
-        grid->addWidget(m, 1, 0);
-        grid->addWidget(marginEdit, 1, 1);
-        grid->addWidget(left, 2, 1);
-        grid->addWidget(centre, 2, 2);
-        grid->addWidget(right, 2, 3);
-        grid->addWidget(fontBut, 1, 3, 1, 2);
-        grid->setColumnStretch(4, 1);
-        return group;
-    };
-    HeaderGroup = lineGroup(QStringLiteral("Header"), "HeaderGroup", HeaderEdit, "HeaderEdit", HdrMarginEdit,
-                            "HdrMarginEdit", HdrLeftBut, "HdrLeftBut", HdrRightBut, "HdrRightBut", HdrCenterBut,
-                            "HdrCenterBut", HdrFontBut, "HdrFontBut");
-    FooterGroup = lineGroup(QStringLiteral("Footer"), "FooterGroup", FooterEdit, "FooterEdit", FtrMarginEdit,
-                            "FtrMarginEdit", FtrLeftBut, "FtrLeftBut", FtrRightBut, "FtrRightBut", FtrCenterBut,
-                            "FtrCenterBut", FtrFontBut, "FtrFontBut");
+    BuildLineGroup({HeaderGroup, HeaderEdit, HdrMarginEdit, HdrLeftBut, HdrRightBut, HdrCenterBut, HdrFontBut},
+                   QStringLiteral("Header"), QStringLiteral("Hdr"));
+    BuildLineGroup({FooterGroup, FooterEdit, FtrMarginEdit, FtrLeftBut, FtrRightBut, FtrCenterBut, FtrFontBut},
+                   QStringLiteral("Footer"), QStringLiteral("Ftr"));
 
     PageNumGroup = new QGroupBox(QStringLiteral("Page number"), this);
     PageNumGroup->setObjectName(QStringLiteral("PageNumGroup"));
@@ -276,9 +234,7 @@ TPageSetupForm::TPageSetupForm(QWidget *owner, TDrawOptions &options, QPrinter *
         auto *grid = new QGridLayout(PageNumGroup);
         grid->addWidget(Panel1, 0, 0, 1, 3);
         grid->addWidget(Panel2, 1, 0, 1, 3);
-        QLabel *f = label(QStringLiteral("format (%d = Page)"), PageNumGroup);
-        f->setBuddy(PageNumEdit);
-        grid->addWidget(f, 2, 0);
+        grid->addWidget(BuddyLabel(QStringLiteral("format (%d = Page)"), PageNumEdit), 2, 0);
         grid->addWidget(PageNumEdit, 2, 1);
         grid->addWidget(PageNumFontBut, 2, 2);
         grid->setColumnStretch(1, 1);
@@ -327,6 +283,40 @@ TPageSetupForm::TPageSetupForm(QWidget *owner, TDrawOptions &options, QPrinter *
                               FtrMarginEdit, PageNumEdit});
 
     RestoreValues();
+}
+
+void TPageSetupForm::BuildLineGroup(TLineGroupControls controls, const QString &line, const QString &abbreviation)
+{
+    QGroupBox *group = controls.Group = new QGroupBox(line + QStringLiteral(" Title"), this);
+    group->setObjectName(line + QStringLiteral("Group"));
+    auto abbreviated = [&](const char *control) { return abbreviation + QLatin1String(control); };
+    controls.TitleEdit = Edit(QString(), line + QStringLiteral("Edit"), line + QStringLiteral(" title"), group);
+    controls.TitleEdit->setMaxLength(MaxLineTextLength);
+    controls.MarginEdit =
+        Edit(QStringLiteral("1.5"), abbreviated("MarginEdit"), line + QStringLiteral(" margin"), group);
+    controls.LeftBut = Radio(QStringLiteral("Left"), 0, abbreviated("LeftBut"), group);
+    controls.RightBut = Radio(QStringLiteral("Right"), 1, abbreviated("RightBut"), group);
+    controls.CenterBut = Radio(QStringLiteral("Center"), 2, abbreviated("CenterBut"), group);
+    controls.CenterBut->setChecked(true);
+    controls.FontBut = Button(QStringLiteral("Font..."), abbreviated("FontBut"), group);
+    auto *grid = new QGridLayout(group);
+    grid->addWidget(BuddyLabel(QStringLiteral("Title"), controls.TitleEdit), 0, 0);
+    grid->addWidget(controls.TitleEdit, 0, 1, 1, 4);
+    grid->addWidget(BuddyLabel(QStringLiteral("Margin"), controls.MarginEdit), 1, 0);
+    grid->addWidget(controls.MarginEdit, 1, 1);
+    grid->addWidget(controls.LeftBut, 2, 1);
+    grid->addWidget(controls.CenterBut, 2, 2);
+    grid->addWidget(controls.RightBut, 2, 3);
+    grid->addWidget(controls.FontBut, 1, 3, 1, 2);
+    grid->setColumnStretch(4, 1);
+}
+
+QLabel *TPageSetupForm::BuddyLabel(const QString &text, QWidget *buddy)
+{
+    auto *l = new QLabel(text, buddy->parentWidget());
+    l->setBuddy(buddy);
+    FLabels << l;
+    return l;
 }
 
 std::array<std::pair<const char *, TFontDialogBox *>, 3> TPageSetupForm::StoredFonts()

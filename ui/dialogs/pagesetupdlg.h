@@ -159,5 +159,24 @@ private:
     void CollectValues(TXmlPropStorage &storage);
     QString ApplyValues(const TXmlPropStorage &storage);
 
+    // The controls of the header or of the footer group, bound to the members that hold them.
+    struct TLineGroupControls {
+        QGroupBox *&Group;
+        QLineEdit *&TitleEdit;
+        QLineEdit *&MarginEdit;
+        QRadioButton *&LeftBut;
+        QRadioButton *&RightBut;
+        QRadioButton *&CenterBut;
+        QPushButton *&FontBut;
+    };
+    // Makes the group of the header or the footer line into controls. line ("Header" or
+    // "Footer") begins the group's caption, the names of the group and the title edit (line +
+    // "Group", line + "Edit") and the edits' names in messages; abbreviation ("Hdr" or "Ftr")
+    // begins the other controls' names (abbreviation + "MarginEdit", "LeftBut", "RightBut",
+    // "CenterBut", "FontBut").
+    void BuildLineGroup(TLineGroupControls controls, const QString &line, const QString &abbreviation);
+    // A label naming buddy, made in buddy's parent; kept in FLabels.
+    QLabel *BuddyLabel(const QString &text, QWidget *buddy);
+
     QList<QLabel *> FLabels;
 };
