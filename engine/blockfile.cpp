@@ -12,30 +12,6 @@
 
 namespace {
 
-void ReadShortString(TByteStream &in, TShortString128 &s)
-{
-    in.ReadU8(s.Length);
-    in.ReadInto(s.Chars, sizeof s.Chars);
-}
-
-void WriteShortString(TByteSink &out, const TShortString128 &s)
-{
-    out.WriteU8(s.Length);
-    out.WriteBytes(s.Chars, sizeof s.Chars);
-}
-
-void ReadShortString(TByteStream &in, TShortString254 &s)
-{
-    in.ReadU8(s.Length);
-    in.ReadInto(s.Chars, sizeof s.Chars);
-}
-
-void WriteShortString(TByteSink &out, const TShortString254 &s)
-{
-    out.WriteU8(s.Length);
-    out.WriteBytes(s.Chars, sizeof s.Chars);
-}
-
 // The UTF-16 texts fill the first bytes of TProjectInfo; they are moved unit by unit through
 // memcpy because the packed record gives its arrays no alignment.
 constexpr std::size_t ProjectTextBytes = offsetof(TProjectInfo, ReservedText);
