@@ -21,27 +21,68 @@ namespace {
 
 #if defined(_WIN32)
 using TStatus = struct _stat64;
+#else
+using TStatus = struct stat;
+#endif
 
-bool GetPathStatus(const std::string &path, TStatus &st) { return ::_stat64(path.c_str(), &st) == 0; }
+bool GetPathStatus(const std::string &path, TStatus &st)
+{
+#if defined(_WIN32)
+    return ::_stat64(path.c_str(), &st) == 0;
+#else
+    return ::stat(path.c_str(), &st) == 0;
+#endif
+}
 
-bool GetHandleStatus(int handle, TStatus &st) { return ::_fstat64(handle, &st) == 0; }
+bool GetHandleStatus(int handle, TStatus &st)
+{
+#if defined(_WIN32)
+    return ::_fstat64(handle, &st) == 0;
+#else
+    return ::fstat(handle, &st) == 0;
+#endif
+}
 
-// Named pipes are no part of the file system here, so the open need not be non-blocking; the
-// handle is not passed on to programs started meanwhile.
-int OpenForReading(const std::string &path) { return ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+// Non-blocking, so that a named pipe never holds the open up (on Windows named pipes are no
+// part of the file system); the handle is not passed on to programs started meanwhile.
+int OpenForReading(const std::string &path)
+{
+#if defined(_WIN32)
+    return ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
+}
 
-void CloseFile(int handle) { ::_close(handle); }
+void CloseFile(int handle)
+{
+#if defined(_WIN32)
+    ::_close(handle);
+#else
+    ::close(handle);
+#endif
+}
 
-// No signal interrupts a read here; one read takes at most INT_MAX bytes.
+// A read that a signal interrupts before it read anything is tried again (on Windows no signal
+// interrupts a read, and one read takes at most INT_MAX bytes).
 std::int64_t ReadFrom(int handle, std::uint64_t offset, char *buffer, std::size_t count)
 {
+#if defined(_WIN32)
     if (::_lseeki64(handle, static_cast<__int64>(offset), SEEK_SET) < 0)
         return -1;
     return ::_read(handle, buffer, static_cast<unsigned>(std::min<std::size_t>(count, INT_MAX)));
+#else
+    ssize_t n;
+    do
+        n = ::pread(handle, buffer, count, static_cast<off_t>(offset));
+    while (n < 0 && errno == EINTR);
+    return n;
+#endif
 }
 
 TFileKind KindOf(const TStatus &st)
 {
+#if defined(_WIN32)
     switch (st.st_mode & _S_IFMT) {
     case _S_IFREG: return TFileKind::Regular;
     case _S_IFDIR: return TFileKind::Folder;
@@ -49,32 +90,7 @@ TFileKind KindOf(const TStatus &st)
     case _S_IFCHR: return TFileKind::Device;
     default: return TFileKind::Other;
     }
-}
 #else
-using TStatus = struct stat;
-
-bool GetPathStatus(const std::string &path, TStatus &st) { return ::stat(path.c_str(), &st) == 0; }
-
-bool GetHandleStatus(int handle, TStatus &st) { return ::fstat(handle, &st) == 0; }
-
-// Non-blocking, so that a named pipe never holds the open up; the handle is not passed on to
-// programs started meanwhile.
-int OpenForReading(const std::string &path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
-
-void CloseFile(int handle) { ::close(handle); }
-
-// A read that a signal interrupts before it read anything is tried again.
-std::int64_t ReadFrom(int handle, std::uint64_t offset, char *buffer, std::size_t count)
-{
-    ssize_t n;
-    do
-        n = ::pread(handle, buffer, count, static_cast<off_t>(offset));
-    while (n < 0 && errno == EINTR);
-    return n;
-}
-
-TFileKind KindOf(const TStatus &st)
-{
     if (S_ISREG(st.st_mode))
         return TFileKind::Regular;
     if (S_ISDIR(st.st_mode))
@@ -86,8 +102,8 @@ TFileKind KindOf(const TStatus &st)
     if (S_ISSOCK(st.st_mode))
         return TFileKind::Socket;
     return TFileKind::Other;
-}
 #endif
+}
 
 // Sets the failure's step and the system's reason for the last call that failed.
 void SystemFailure(TFileFailure &failure, TFileFailure::TStep step)
