@@ -6,14 +6,12 @@
 #include <cstring>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #if defined(_WIN32)
-#include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
-#include <sys/types.h>
 #else
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -268,7 +266,10 @@ TFileReadResult ReadRegularFile(const std::string &path, std::uint64_t maxSize, 
         error = "the file is too large (" + std::to_string(failure.Size) + " bytes; at most " +
                 std::to_string(maxSize) + ")";
         break;
-    default:
+    case TFileFailure::TStep::None:
+    case TFileFailure::TStep::Open:
+    case TFileFailure::TStep::OpenedStatus:
+    case TFileFailure::TStep::Read:
         error = failure.System;
         break;
     }

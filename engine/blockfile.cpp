@@ -32,9 +32,12 @@ std::string ReadFailureText(const TFileFailure &failure)
     case TStep::OpenedStatus:
     case TStep::Read:
         return "The file cannot be read: " + failure.System + ".";
-    default:
-        return "The file cannot be opened: " + failure.System + ".";
+    case TStep::None:
+    case TStep::PathStatus:
+    case TStep::Open:
+        break;
     }
+    return "The file cannot be opened: " + failure.System + ".";
 }
 
 } // namespace
