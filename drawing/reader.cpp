@@ -5,13 +5,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -192,28 +188,21 @@ void abstract_entity::reset()
 
 DXF_Reader::DXF_Reader(const std::string &file_name, DXF_reader_ui &ui) : FUi(ui)
 {
-    // Non-blocking, so that a named pipe never holds the open up; the status of what was opened
-    // then refuses it.
-    FFile = ::open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (FFile < 0)
-        throw DXF_io_error(OpenError(file_name, std::strerror(errno)));
-    struct stat st {};
-    if (::fstat(FFile, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const std::string reason = S_ISDIR(st.st_mode) ? "the path names a folder" : "the path names no regular file";
-        ::close(FFile);
-        FFile = -1;
-        throw DXF_io_error(OpenError(file_name, reason));
+    // Opened without blocking, so that a named pipe never holds the open up; the status of what
+    // was opened then refuses what is no regular file.
+    if (!FFile.Open(file_name)) {
+        const TFileFailure &failure = FFile.Failure();
+        if (failure.Step == TFileFailure::TStep::Open)
+            throw DXF_io_error(OpenError(file_name, failure.System));
+        const bool folder = failure.Step == TFileFailure::TStep::NotRegular && failure.Kind == TFileKind::Folder;
+        throw DXF_io_error(OpenError(file_name, folder ? "the path names a folder" : "the path names no regular file"));
     }
-    FSize = static_cast<std::int64_t>(st.st_size);
+    FSize = static_cast<std::int64_t>(FFile.Size());
     FBuffer = std::make_unique<char[]>(BufferSize);
     FUi.reset_progress(FSize / ProgressBlock);
 }
 
-DXF_Reader::~DXF_Reader()
-{
-    if (FFile >= 0)
-        ::close(FFile);
-}
+DXF_Reader::~DXF_Reader() = default;
 
 std::vector<std::unique_ptr<DXF_Layer>> DXF_Reader::release_layers()
 {
@@ -235,12 +224,9 @@ bool DXF_Reader::fill_buffer()
         return false;
     }
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, BufferSize));
-    ssize_t got;
-    do
-        got = ::pread(FFile, FBuffer.get(), want, static_cast<off_t>(FStart));
-    while (got < 0 && errno == EINTR);
+    const std::int64_t got = FFile.ReadAt(static_cast<std::uint64_t>(FStart), FBuffer.get(), want);
     if (got <= 0) {
-        FStatus = got < 0 ? errno : -1;
+        FStatus = got < 0 ? 1 : -1;
         return false;
     }
     FLength = static_cast<std::size_t>(got);

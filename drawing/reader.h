@@ -5,6 +5,7 @@
 // whether to go on. What it shows the user goes through a DXF_reader_ui.
 #pragma once
 
+#include "base/regularfile.h"
 #include "drawing/dxftext.h"
 #include "drawing/layers.h"
 #include "drawing/readerui.h"
@@ -168,7 +169,7 @@ private:
     [[noreturn]] void fail_entity(std::string_view name) const;
 
     DXF_reader_ui &FUi;
-    int FFile = -1;
+    TRegularFile FFile;
     std::int64_t FSize = 0;
     std::unique_ptr<char[]> FBuffer;
     std::size_t FLength = 0;
@@ -176,6 +177,7 @@ private:
     // File offset of the buffer's first byte.
     std::int64_t FStart = 0;
     std::int64_t FMark = 0;
+    // 0 while there is more to read; -1 at the end of the input, 1 after a read that failed.
     int FStatus = 0;
     int FCode = NoGroup;
     std::string_view FValue;

@@ -1,125 +1,43 @@
 #include "engine/blockfile.h"
 
 #include "base/atomicfile.h"
+#include "base/regularfile.h"
 #include "engine/blockfile_legacy.h"
 #include "base/bytestream.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-void ReadShortString(TByteStream &in, TShortString128 &s)
-{
-    in.ReadU8(s.Length);
-    in.ReadInto(s.Chars, sizeof s.Chars);
-}
-
-void WriteShortString(TByteSink &out, const TShortString128 &s)
-{
-    out.WriteU8(s.Length);
-    out.WriteBytes(s.Chars, sizeof s.Chars);
-}
-
-void ReadShortString(TByteStream &in, TShortString254 &s)
-{
-    in.ReadU8(s.Length);
-    in.ReadInto(s.Chars, sizeof s.Chars);
-}
-
-void WriteShortString(TByteSink &out, const TShortString254 &s)
-{
-    out.WriteU8(s.Length);
-    out.WriteBytes(s.Chars, sizeof s.Chars);
-}
 
 // The UTF-16 texts fill the first bytes of TProjectInfo; they are moved unit by unit through
 // memcpy because the packed record gives its arrays no alignment.
 constexpr std::size_t ProjectTextBytes = offsetof(TProjectInfo, ReservedText);
 
-// Why a path that names something other than a regular file cannot be read as a traverse file.
-std::string NotARegularFile(mode_t mode)
+// Why a traverse file cannot be read, in the reader's words.
+std::string ReadFailureText(const TFileFailure &failure)
 {
-    if (S_ISDIR(mode))
-        return "The path names a folder, not a file.";
-    if (S_ISFIFO(mode))
-        return "The path names a named pipe, not a file.";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "The path names a device, not a file.";
-    if (S_ISSOCK(mode))
-        return "The path names a socket, not a file.";
-    return "The path does not name a regular file.";
-}
-
-// Refuses what is no regular file or is larger than a traverse file can be.
-bool CheckFileStatus(const struct stat &st, std::string &error)
-{
-    if (!S_ISREG(st.st_mode)) {
-        error = NotARegularFile(st.st_mode);
-        return false;
+    using TStep = TFileFailure::TStep;
+    switch (failure.Step) {
+    case TStep::NotRegular: {
+        std::string reason = FileKindReason(failure.Kind);
+        reason[0] = 'T'; // "the path names ..."
+        return reason + ".";
     }
-    if (static_cast<std::uint64_t>(st.st_size) > MaxTraverseFileSize) {
-        error = "The file is too large to be a traverse file (" + std::to_string(st.st_size) + " bytes; at most " +
-                std::to_string(MaxTraverseFileSize) + ").";
-        return false;
+    case TStep::TooLarge:
+        return "The file is too large to be a traverse file (" + std::to_string(failure.Size) + " bytes; at most " +
+               std::to_string(MaxTraverseFileSize) + ").";
+    case TStep::OpenedStatus:
+    case TStep::Read:
+        return "The file cannot be read: " + failure.System + ".";
+    case TStep::None:
+    case TStep::PathStatus:
+    case TStep::Open:
+        break;
     }
-    return true;
-}
-
-// Reads a whole file into one buffer of the file's size; false with the reason when the path
-// names no regular file, the file is too large, cannot be opened or a read fails. The path is
-// checked before it is opened, so that a named pipe never blocks the open.
-bool ReadWholeFile(const std::string &path, std::string &bytes, std::string &error)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        error = "The file cannot be opened: " + std::string(std::strerror(errno)) + ".";
-        return false;
-    }
-    if (!CheckFileStatus(st, error))
-        return false;
-    // Should the path be replaced by a pipe after the check, a non-blocking open still returns
-    // at once and the second check refuses it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = "The file cannot be opened: " + std::string(std::strerror(errno)) + ".";
-        return false;
-    }
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok)
-        error = "The file cannot be read: " + std::string(std::strerror(errno)) + ".";
-    else
-        ok = CheckFileStatus(st, error);
-    std::string data;
-    if (ok) {
-        // Exactly the size found: what the file gains while it is read is not read.
-        data.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                error = "The file cannot be read: " + std::string(std::strerror(errno)) + ".";
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break; // the file was cut short while it was read
-            got += static_cast<std::size_t>(n);
-        }
-        data.resize(got);
-    }
-    ::close(fd);
-    if (ok)
-        bytes = std::move(data);
-    return ok;
+    return "The file cannot be opened: " + failure.System + ".";
 }
 
 } // namespace
@@ -344,8 +262,10 @@ bool TBlockFileReadWrite::LoadFile()
     FLastError.clear();
     std::string image;
     std::string error;
-    if (!ReadWholeFile(FileName, image, error)) {
-        FLastError = error;
+    // The path is checked before it is opened, so that a named pipe or a device is never opened.
+    TFileFailure failure;
+    if (!ReadWholeRegularFile(FileName, MaxTraverseFileSize, image, failure)) {
+        FLastError = ReadFailureText(failure);
         return false;
     }
     // Everything is read into a scratch object so that a refused file changes nothing here.

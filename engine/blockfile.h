@@ -31,6 +31,7 @@
 // bits of the file replaced are kept, and a read-only file is refused (base/atomicfile.h).
 #pragma once
 
+#include "base/bytestream.h"
 #include "engine/datamanager.h"
 
 #include <cstddef>
@@ -98,7 +99,6 @@ inline constexpr std::size_t TraverseKeptLineLimit = 1999;
 using TTextLines = std::vector<std::string>;
 
 struct TLegacyProjectBlock;
-class TByteSink;
 
 class TBlockFileReadWrite {
 public:
@@ -170,3 +170,16 @@ TFileHeader DecodeFileHeader(std::string_view bytes);
 TProjectInfo DecodeProjectInfo(std::string_view bytes);
 TDatumInfo DecodeDatumInfo(std::string_view bytes);
 TUTMSettings DecodeUTMSettings(std::string_view bytes);
+
+// A short string's byte image, in the current layout and the old one alike: its length byte,
+// then every byte of its field. A read leaves what lies past the end of the bytes as it was.
+template <std::size_t N> void ReadShortString(TByteStream &in, TShortString<N> &s)
+{
+    in.ReadU8(s.Length);
+    in.ReadInto(s.Chars, sizeof s.Chars);
+}
+template <std::size_t N> void WriteShortString(TByteSink &out, const TShortString<N> &s)
+{
+    out.WriteU8(s.Length);
+    out.WriteBytes(s.Chars, sizeof s.Chars);
+}

@@ -9,12 +9,6 @@
 
 namespace {
 
-template <typename ShortString> void ReadShortString(TByteStream &in, ShortString &s)
-{
-    in.ReadU8(s.Length);
-    in.ReadInto(s.Chars, sizeof s.Chars);
-}
-
 // Rounds a value by printing it with the given number of decimals and parsing it back.
 double RoundThroughText(double value, int decimals)
 {
