@@ -36,8 +36,8 @@ template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 TColor16 ToColor16(TColor color)
 {
-    auto channel = [&](int shift) { return static_cast<std::uint16_t>(((color >> shift) & 0xFF) * 257); };
-    return {channel(0), channel(8), channel(16), 0xFFFF};
+    auto channel = [](std::uint8_t c) { return static_cast<std::uint16_t>(c * 257); };
+    return {channel(RedOf(color)), channel(GreenOf(color)), channel(BlueOf(color)), 0xFFFF};
 }
 
 std::int32_t FontHeight(const TFontSpec &font, int pixelsPerInch) { return -MulDiv(font.Size, pixelsPerInch, 72); }

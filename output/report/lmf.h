@@ -9,6 +9,8 @@
 // target and measurer live in lmfpainter.h.
 #pragma once
 
+#include "base/colour.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,8 +24,7 @@
 class TByteSink;
 class TByteStream;
 
-// Colours in the byte order 0x00BBGGRR (red is 0x0000FF).
-using TColor = std::uint32_t;
+// Colours (TColor, 0x00BBGGRR) the page graphics name.
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 // "The default colour" of whatever carries it.
