@@ -3,7 +3,6 @@
 #include "base/numtext.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <type_traits>
 
@@ -305,11 +304,7 @@ TTextSize TlmfCanvas::TextExtent(std::string_view text)
     } catch (...) {
         measured = false;
     }
-    if (!measured) {
-        std::fwrite("wrong string:", 1, 13, stdout);
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    }
+    if (!measured && OnMeasureError)
+        OnMeasureError("wrong string:" + std::string(text));
     return size;
 }
