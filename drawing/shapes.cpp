@@ -111,8 +111,8 @@ void Line_::mark_vertices(Drawing_canvas &canvas, const world_to_screen_func &ma
     const Matrix4 *m = MatrixOrNull(combined);
     use_pen(canvas);
     double scale = 0;
-    draw_cross(canvas, map(position, m, scale));
-    draw_cross(canvas, map(end_point, m, scale));
+    for (const Point3D &end : {position, end_point})
+        draw_cross(canvas, map(end, m, scale));
 }
 
 void Line_::shift_by(const Point3D &offset)

@@ -227,6 +227,12 @@ TEST(ShapeDrawing, PointsAndLines)
     l.draw(canvas, map.world_to_screen(), &shift);
     // The pen is red already: no pen change.
     EXPECT_EQ(canvas.calls, (std::vector<std::string>{"move 110,200", "line 120,190"}));
+    canvas.calls.clear();
+    // Marking draws a cross at each end, the start first.
+    l.mark_vertices(canvas, map.world_to_screen(), &shift);
+    EXPECT_EQ(canvas.calls, (std::vector<std::string>{"move 108,198", "line 113,203", "move 108,202", "line 113,197",
+                                                       "move 118,188", "line 123,193", "move 118,192",
+                                                       "line 123,187"}));
 }
 
 TEST(ShapeDrawing, CircleRadiusIsRoundedAndSmallCirclesArePixels)
