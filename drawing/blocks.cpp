@@ -53,13 +53,8 @@ void Block_::draw(Drawing_canvas &canvas, const world_to_screen_func &map, const
 {
     Block_visit visit(*this);
     Expansion_budget::Level level(canvas.budget);
-    // A matrix of its own: the entities' draws overwrite the shared combination.
-    Matrix4 local;
-    const Matrix4 *m = nullptr;
-    if (ocs || outer) {
-        local = ocs && outer ? MultiplyMatrices(*ocs, *outer) : (ocs ? *ocs : *outer);
-        m = &local;
-    }
+    const std::optional<Matrix4> combined = CombineMatrices(ocs.get(), outer);
+    const Matrix4 *m = MatrixOrNull(combined);
     for (auto &e : entities) {
         canvas.budget.count_entity();
         if (auto *circle = dynamic_cast<Circle_ *>(e.get()))

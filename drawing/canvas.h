@@ -2,17 +2,14 @@
 // coordinates that the drawing panel supplies.
 #pragma once
 
+#include "base/colour.h"
 #include "drawing/geometry.h"
 
-#include <cstdint>
 #include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-// A colour as 0x00BBGGRR (red is 0x0000FF).
-using Colour = std::uint32_t;
 
 struct ScreenSize {
     int cx = 0;
@@ -92,8 +89,8 @@ public:
     // The work of the draw on this canvas; a canvas is made for one draw of a drawing.
     Expansion_budget budget;
 
-    virtual Colour pen_colour() const = 0;
-    virtual void set_pen_colour(Colour c) = 0;
+    virtual TColor pen_colour() const = 0;
+    virtual void set_pen_colour(TColor c) = 0;
     virtual void move_to(ScreenPoint p) = 0;
     // A line from the pen position to p, which becomes the pen position.
     virtual void line_to(ScreenPoint p) = 0;
@@ -104,13 +101,13 @@ public:
     // counter-clockwise (as seen on the screen) from the ray towards start to the ray towards
     // end; the whole ellipse when both rays are the same.
     virtual void arc(ScreenPoint corner1, ScreenPoint corner2, ScreenPoint start, ScreenPoint end) = 0;
-    virtual void set_pixel(ScreenPoint p, Colour c) = 0;
+    virtual void set_pixel(ScreenPoint p, TColor c) = 0;
 
     // Cell height of the font in pixels.
     virtual int font_height() const = 0;
     virtual void set_font_height(int pixels) = 0;
-    virtual Colour font_colour() const = 0;
-    virtual void set_font_colour(Colour c) = 0;
+    virtual TColor font_colour() const = 0;
+    virtual void set_font_colour(TColor c) = 0;
     // Counter-clockwise, in tenths of a degree.
     virtual void set_font_orientation(int tenths) = 0;
     virtual ScreenSize text_extent(std::string_view text) = 0;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-const Colour DxfColourTable[13] = {0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0x800080,
+const TColor DxfColourTable[13] = {0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0x800080,
                                    0x000000, 0x008080, 0xFF00FF, 0x808000, 0x808080, 0x808080};
 
 std::string FitText(std::string_view text)
@@ -52,7 +52,7 @@ void DXF_Entity::assign_colour_index(int index)
     colour = DxfColourTable[std::llabs(static_cast<long long>(index)) % 13];
 }
 
-void DXF_Entity::assign_colour(Colour c)
+void DXF_Entity::assign_colour(TColor c)
 {
     colour = c;
     colour_index = 0;

@@ -15,7 +15,7 @@
 class Entity_List;
 
 // Colour values of the DXF colour numbers, indexed by a number's remainder by 13.
-extern const Colour DxfColourTable[13];
+extern const TColor DxfColourTable[13];
 
 // Names, texts and descriptions are held as at most MaxTextBytes bytes; a longer text is cut
 // there, never inside a UTF-8 sequence.
@@ -23,7 +23,7 @@ std::string FitText(std::string_view text);
 
 class DXF_Entity {
 public:
-    Colour colour = 0;
+    TColor colour = 0;
     int colour_index = 0;
     // Object to world coordinates; null when the entity's coordinates are world coordinates.
     std::unique_ptr<Matrix4> ocs;
@@ -48,7 +48,7 @@ public:
     // colour of its absolute value).
     void assign_colour_index(int index);
     // Colour number from the colour: the last table entry with that colour, else 0.
-    void assign_colour(Colour c);
+    void assign_colour(TColor c);
     virtual void shift_by(const Point3D &offset) {}
     // Rounds the coordinates picked by mask (1 = x, 2 = y, 4 = z) to multiples of 1 / factor.
     virtual void snap_to_grid(double factor, int mask) {}

@@ -22,7 +22,6 @@ std::string NonFiniteText(double v) { return std::isnan(v) ? "NaN" : (v < 0 ? "-
 } // namespace
 
 const Matrix4 IdentityMatrix = MakeIdentity();
-Matrix4 CombinedMatrix;
 
 Point3D MakePoint3D(double x, double y, double z) { return {x, y, z}; }
 
@@ -97,14 +96,13 @@ Matrix4 MultiplyMatrices(const Matrix4 &a, const Matrix4 &b)
     return c;
 }
 
-const Matrix4 *CombineMatrices(const Matrix4 *first, const Matrix4 *second)
+std::optional<Matrix4> CombineMatrices(const Matrix4 *first, const Matrix4 *second)
 {
     if (!second)
-        return first;
+        return first ? std::optional<Matrix4>(*first) : std::nullopt;
     if (!first)
-        return second;
-    CombinedMatrix = MultiplyMatrices(*first, *second);
-    return &CombinedMatrix;
+        return *second;
+    return MultiplyMatrices(*first, *second);
 }
 
 Matrix4 AxesMatrix(const Point3D &ax, const Point3D &ay, const Point3D &az)

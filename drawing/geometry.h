@@ -8,6 +8,7 @@
 
 #include "base/numtext.h"
 
+#include <optional>
 #include <string>
 
 struct Point3D {
@@ -24,9 +25,6 @@ inline constexpr Point3D Origin3D{0, 0, 0};
 inline constexpr Point3D YAxis3D{0, 1, 0};
 inline constexpr Point3D ZAxis3D{0, 0, 1};
 extern const Matrix4 IdentityMatrix;
-
-// The result of the last CombineMatrices of two matrices; valid until the next such call.
-extern Matrix4 CombinedMatrix;
 
 Point3D MakePoint3D(double x, double y, double z);
 // Exact comparison; a NaN coordinate makes the points unequal.
@@ -48,9 +46,12 @@ Matrix4 ScaleMatrix(const Point3D &s);
 Matrix4 TranslationMatrix(const Point3D &t);
 // A x B: applying the result applies A first, then B.
 Matrix4 MultiplyMatrices(const Matrix4 &a, const Matrix4 &b);
-// first then second: either one alone when the other is null (null when both are); for two
-// matrices the product, held in CombinedMatrix.
-const Matrix4 *CombineMatrices(const Matrix4 *first, const Matrix4 *second);
+// first then second: either one alone when the other is null (none when both are); for two
+// matrices the product.
+std::optional<Matrix4> CombineMatrices(const Matrix4 *first, const Matrix4 *second);
+// The matrix held, or null for none. Not of a temporary, which the pointer would outlive.
+inline const Matrix4 *MatrixOrNull(const std::optional<Matrix4> &m) { return m ? &*m : nullptr; }
+const Matrix4 *MatrixOrNull(const std::optional<Matrix4> &&) = delete;
 // Maps object coordinates (x, y, z) to x ax + y ay + z az.
 Matrix4 AxesMatrix(const Point3D &ax, const Point3D &ay, const Point3D &az);
 Point3D TransformPoint(const Matrix4 &m, const Point3D &p);

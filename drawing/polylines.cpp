@@ -51,7 +51,8 @@ std::span<const ScreenPoint> Polyline_::map_vertices(const world_to_screen_func 
 
 void Polyline_::draw(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *outer)
 {
-    const Matrix4 *m = CombineMatrices(ocs.get(), outer);
+    const std::optional<Matrix4> combined = CombineMatrices(ocs.get(), outer);
+    const Matrix4 *m = MatrixOrNull(combined);
     use_pen(canvas);
     const std::span<const ScreenPoint> points = map_vertices(map, m);
     if (closed)
@@ -62,7 +63,8 @@ void Polyline_::draw(Drawing_canvas &canvas, const world_to_screen_func &map, co
 
 void Polyline_::mark_vertices(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *outer)
 {
-    const Matrix4 *m = CombineMatrices(ocs.get(), outer);
+    const std::optional<Matrix4> combined = CombineMatrices(ocs.get(), outer);
+    const Matrix4 *m = MatrixOrNull(combined);
     use_pen(canvas);
     for (const ScreenPoint &p : map_vertices(map, m))
         draw_cross(canvas, p);
@@ -210,7 +212,8 @@ Polygon_mesh_::Polygon_mesh_(std::span<const Point3D> points, int m, int n, int 
 
 void Polygon_mesh_::draw(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *outer)
 {
-    const Matrix4 *m = CombineMatrices(ocs.get(), outer);
+    const std::optional<Matrix4> combined = CombineMatrices(ocs.get(), outer);
+    const Matrix4 *m = MatrixOrNull(combined);
     use_pen(canvas);
     const std::span<const ScreenPoint> points = map_vertices(map, m);
     // Only whole rows that the vertices hold are drawn.
@@ -269,7 +272,8 @@ Polyface_mesh_::Polyface_mesh_(std::span<const Point3D> points, std::span<const 
 
 void Polyface_mesh_::draw(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *outer)
 {
-    const Matrix4 *m = CombineMatrices(ocs.get(), outer);
+    const std::optional<Matrix4> combined = CombineMatrices(ocs.get(), outer);
+    const Matrix4 *m = MatrixOrNull(combined);
     use_pen(canvas);
     const std::span<const ScreenPoint> points = map_vertices(map, m);
     for (const Face &face : faces) {

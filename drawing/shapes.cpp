@@ -41,7 +41,8 @@ Point_::Point_(const Point3D &axis, const Point3D &position, int colour_number) 
 
 void Point_::draw(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *outer)
 {
-    const Matrix4 *m = CombineMatrices(ocs.get(), outer);
+    const std::optional<Matrix4> combined = CombineMatrices(ocs.get(), outer);
+    const Matrix4 *m = MatrixOrNull(combined);
     use_pen(canvas);
     double scale = 0;
     draw_cross(canvas, map(position, m, scale));
@@ -96,7 +97,8 @@ Line_::Line_(const Point3D &first, const Point3D &second, int colour_number)
 
 void Line_::draw(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *outer)
 {
-    const Matrix4 *m = CombineMatrices(ocs.get(), outer);
+    const std::optional<Matrix4> combined = CombineMatrices(ocs.get(), outer);
+    const Matrix4 *m = MatrixOrNull(combined);
     use_pen(canvas);
     double scale = 0;
     canvas.move_to(map(position, m, scale));
@@ -105,11 +107,12 @@ void Line_::draw(Drawing_canvas &canvas, const world_to_screen_func &map, const 
 
 void Line_::mark_vertices(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *outer)
 {
-    const Matrix4 *m = CombineMatrices(ocs.get(), outer);
+    const std::optional<Matrix4> combined = CombineMatrices(ocs.get(), outer);
+    const Matrix4 *m = MatrixOrNull(combined);
     use_pen(canvas);
     double scale = 0;
-    draw_cross(canvas, map(position, m, scale));
-    draw_cross(canvas, map(end_point, m, scale));
+    for (const Point3D &end : {position, end_point})
+        draw_cross(canvas, map(end, m, scale));
 }
 
 void Line_::shift_by(const Point3D &offset)
@@ -179,7 +182,8 @@ void Circle_::draw_arc(Drawing_canvas &canvas, ScreenPoint c, int r, double a1, 
 
 void Circle_::draw(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *outer)
 {
-    const Matrix4 *m = CombineMatrices(ocs.get(), outer);
+    const std::optional<Matrix4> combined = CombineMatrices(ocs.get(), outer);
+    const Matrix4 *m = MatrixOrNull(combined);
     use_pen(canvas);
     double scale = 0;
     const ScreenPoint c = map(position, m, scale);
@@ -218,7 +222,8 @@ Arc_::Arc_(const Point3D &axis, const Point3D &centre, double radius, double sta
 
 void Arc_::draw(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *outer)
 {
-    const Matrix4 *m = CombineMatrices(ocs.get(), outer);
+    const std::optional<Matrix4> combined = CombineMatrices(ocs.get(), outer);
+    const Matrix4 *m = MatrixOrNull(combined);
     use_pen(canvas);
     const Point3D c = position;
     const double r = radius;

@@ -80,8 +80,8 @@ bool TTraverseList::FollowsOrderRule() const
 
 bool IsDarkColor(TColor colour)
 {
-    const double r = colour & 0xFF;
-    const double g = (colour >> 8) & 0xFF;
-    const double b = (colour >> 16) & 0xFF;
+    const double r = RedOf(colour);
+    const double g = GreenOf(colour);
+    const double b = BlueOf(colour);
     return 0.114 * b + (0.587 * g + 0.299 * r) < 128.0;
 }

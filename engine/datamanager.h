@@ -1,6 +1,8 @@
 // Traverse data model: the shared records, stations, legs and their owning lists.
 #pragma once
 
+#include "base/colour.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -222,9 +224,8 @@ public:
 };
 
 // ---------------------------------------------------------------------------
-// Colours: platform colour values in the byte order 0x00BBGGRR.
+// Colours (base/colour.h).
 // ---------------------------------------------------------------------------
-using TColor = std::uint32_t;
 
 // A colour is dark when 0.299 R + 0.587 G + 0.114 B is below 128. The value must
 // already be an RGB colour (callers resolve system colours first).

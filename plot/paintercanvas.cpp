@@ -1,6 +1,7 @@
 #include "plot/paintercanvas.h"
 
 #include "drawing/layers.h"
+#include "platform/qcolour.h"
 
 #include <QFontMetrics>
 #include <QLine>
@@ -44,11 +45,6 @@ double RayAngle(std::int64_t dx2, std::int64_t dy2)
 
 } // namespace
 
-QColor QColorOf(Colour c)
-{
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
-
 DrawingPainterCanvas::DrawingPainterCanvas(QPainter &painter, const QString &fontFamily)
     : FPainter(painter), FFamily(fontFamily.isEmpty() ? painter.font().family() : fontFamily)
 {
@@ -74,7 +70,7 @@ void DrawingPainterCanvas::draw_pending_lines()
     FPendingLines.clear();
 }
 
-void DrawingPainterCanvas::set_pen_colour(Colour c)
+void DrawingPainterCanvas::set_pen_colour(TColor c)
 {
     draw_pending_lines();
     FPenColour = c;
@@ -133,7 +129,7 @@ void DrawingPainterCanvas::arc(ScreenPoint corner1, ScreenPoint corner2, ScreenP
     FPainter.drawArc(box, static_cast<int>(std::lround(a * 16)), static_cast<int>(std::lround(span * 16)));
 }
 
-void DrawingPainterCanvas::set_pixel(ScreenPoint p, Colour c)
+void DrawingPainterCanvas::set_pixel(ScreenPoint p, TColor c)
 {
     draw_pending_lines();
     FPainter.fillRect(QRect(p.x, p.y, 1, 1), QColorOf(c));

@@ -34,18 +34,18 @@ public:
     DrawingPainterCanvas(const DrawingPainterCanvas &) = delete;
     DrawingPainterCanvas &operator=(const DrawingPainterCanvas &) = delete;
 
-    Colour pen_colour() const override { return FPenColour; }
-    void set_pen_colour(Colour c) override;
+    TColor pen_colour() const override { return FPenColour; }
+    void set_pen_colour(TColor c) override;
     void move_to(ScreenPoint p) override;
     void line_to(ScreenPoint p) override;
     void polyline(std::span<const ScreenPoint> points) override;
     void polygon(std::span<const ScreenPoint> points) override;
     void arc(ScreenPoint corner1, ScreenPoint corner2, ScreenPoint start, ScreenPoint end) override;
-    void set_pixel(ScreenPoint p, Colour c) override;
+    void set_pixel(ScreenPoint p, TColor c) override;
     int font_height() const override { return FFontHeight; }
     void set_font_height(int pixels) override;
-    Colour font_colour() const override { return FFontColour; }
-    void set_font_colour(Colour c) override { FFontColour = c; }
+    TColor font_colour() const override { return FFontColour; }
+    void set_font_colour(TColor c) override { FFontColour = c; }
     void set_font_orientation(int tenths) override { FOrientation = tenths; }
     ScreenSize text_extent(std::string_view text) override;
     void text_out(ScreenPoint p, std::string_view text) override;
@@ -87,18 +87,15 @@ private:
 
     QPainter &FPainter;
     QString FFamily;
-    Colour FPenColour = 0;
+    TColor FPenColour = 0;
     QPoint FPos;
     std::vector<QLine> FPendingLines;
     int FFontHeight = 0;
-    Colour FFontColour = 0;
+    TColor FFontColour = 0;
     int FOrientation = 0;
     std::map<int, SizedFont> FFonts;
     LaidOutText FLastText;
 };
-
-// The platform colour of a drawing colour (0x00BBGGRR).
-QColor QColorOf(Colour c);
 
 // Draws every entity list of the drawing, layer by layer and each layer's lists in their order,
 // on the painter with map as the world-to-screen mapping and no outer matrix: pen and font black,

@@ -51,9 +51,9 @@ namespace {
 const char *const StatusHintProperty = "statusHint";
 
 // Colours of the plot (0x00BBGGRR).
-constexpr Colour Red = 0x0000FF;
-constexpr Colour Blue = 0xFF0000;
-constexpr Colour Purple = 0x800080;
+constexpr TColor Red = 0x0000FF;
+constexpr TColor Blue = 0xFF0000;
+constexpr TColor Purple = 0x800080;
 
 const char *const LegLayer = "Traverse_Line";
 const char *const StationLayer = "Traverse_BM";
@@ -321,7 +321,7 @@ void TfrmPlotTraverse::PlotStations()
         const Point3D p = PlotPoint(*s);
         auto point = std::make_unique<Point_>(ZAxis3D, p, 0);
         const bool control = s->HasCoordinates;
-        const Colour colour = control ? Blue : Purple;
+        const TColor colour = control ? Blue : Purple;
         point->assign_colour(colour);
 
         const bool symbol = !(control && closesOnFirst && (j == count - 3 || j == count - 1));

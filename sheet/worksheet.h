@@ -2,6 +2,8 @@
 // It has no widget dependency: the grid control shows it and the file writers save it.
 #pragma once
 
+#include "base/colour.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,10 +19,7 @@ struct Color {
     static constexpr Color Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return Color{r, g, b, false}; }
     static constexpr Color None() { return Color{}; }
     // From a platform colour value in the byte order 0x00BBGGRR.
-    static constexpr Color FromBGR(std::uint32_t bgr)
-    {
-        return Rgb(std::uint8_t(bgr & 0xFF), std::uint8_t((bgr >> 8) & 0xFF), std::uint8_t((bgr >> 16) & 0xFF));
-    }
+    static constexpr Color FromBGR(TColor bgr) { return Rgb(RedOf(bgr), GreenOf(bgr), BlueOf(bgr)); }
     constexpr std::uint32_t ToRGB() const { return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b; }
     friend constexpr bool operator==(const Color &, const Color &) = default;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/datamanager.h"
 #include "platform/dialogs.h"
+#include "platform/qcolour.h"
 #include "platform/screenscale.h"
 
 #include <QAction>
@@ -40,11 +41,6 @@ const char *const NumberFormats[travgrid::DataColCount] = {"", "", "#0.000000", 
 const QColor BlockedFill(166, 202, 240);
 
 const BorderStyle SilverThin{LineStyle::Thin, Color::FromBGR(0xC0C0C0)};
-
-TColor ToTColor(const QColor &c)
-{
-    return (TColor(c.blue()) << 16) | (TColor(c.green()) << 8) | TColor(c.red());
-}
 
 Color ToColor(const QColor &c) { return Color::Rgb(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())); }
 
@@ -120,7 +116,7 @@ void TTravGrid::InitSheet()
     const int cols = DataColCount;
 
     // 1. Theme: dark when the button face is dark.
-    FDark = IsDarkColor(ToTColor(palette().color(QPalette::Active, QPalette::Button)));
+    FDark = IsDarkColor(TColorOf(palette().color(QPalette::Active, QPalette::Button)));
     const Color titleBack = FDark ? Black : White;
     const Color titleText = FDark ? White : Black;
 

@@ -3,7 +3,6 @@
 #include "base/numtext.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <type_traits>
 
@@ -36,8 +35,8 @@ template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 TColor16 ToColor16(TColor color)
 {
-    auto channel = [&](int shift) { return static_cast<std::uint16_t>(((color >> shift) & 0xFF) * 257); };
-    return {channel(0), channel(8), channel(16), 0xFFFF};
+    auto channel = [](std::uint8_t c) { return static_cast<std::uint16_t>(c * 257); };
+    return {channel(RedOf(color)), channel(GreenOf(color)), channel(BlueOf(color)), 0xFFFF};
 }
 
 std::int32_t FontHeight(const TFontSpec &font, int pixelsPerInch) { return -MulDiv(font.Size, pixelsPerInch, 72); }
@@ -305,11 +304,7 @@ TTextSize TlmfCanvas::TextExtent(std::string_view text)
     } catch (...) {
         measured = false;
     }
-    if (!measured) {
-        std::fwrite("wrong string:", 1, 13, stdout);
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    }
+    if (!measured && OnMeasureError)
+        OnMeasureError("wrong string:" + std::string(text));
     return size;
 }

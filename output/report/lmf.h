@@ -9,6 +9,8 @@
 // target and measurer live in lmfpainter.h.
 #pragma once
 
+#include "base/colour.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,8 +24,7 @@
 class TByteSink;
 class TByteStream;
 
-// Colours in the byte order 0x00BBGGRR (red is 0x0000FF).
-using TColor = std::uint32_t;
+// Colours (TColor, 0x00BBGGRR) the page graphics name.
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 // "The default colour" of whatever carries it.
@@ -318,6 +319,8 @@ public:
     // Fired around Polyline, Polygon (when it records) and CopyRect.
     std::function<void()> OnChanging;
     std::function<void()> OnChange;
+    // Told of a text the measurer cannot measure: "wrong string:" directly followed by the text.
+    std::function<void(const std::string &message)> OnMeasureError;
 
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
@@ -348,8 +351,8 @@ public:
     void SetClipRect(const TRect &r);
 
     // The text's size in the current font; (0, 0) for an empty text, which records nothing.
-    // Records the font. A text the measurer cannot measure writes "wrong string:" and the
-    // text to standard output and measures (0, 0).
+    // Records the font. A text the measurer cannot measure goes to OnMeasureError and measures
+    // (0, 0).
     TTextSize TextExtent(std::string_view text);
     std::int32_t TextWidth(std::string_view text) { return TextExtent(text).Width; }
     std::int32_t TextHeight(std::string_view text) { return TextExtent(text).Height; }

@@ -1,5 +1,7 @@
 #include "output/report/lmfpainter.h"
 
+#include "platform/qcolour.h"
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintDevice>
@@ -17,9 +19,7 @@ namespace {
 
 QColor ToQColor(TColor c, QColor whenDefault)
 {
-    if (c == clDefault)
-        return whenDefault;
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    return c == clDefault ? whenDefault : QColorOf(c);
 }
 
 // The rectangle with exclusive right and bottom edges, as Qt's inclusive one.

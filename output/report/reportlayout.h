@@ -43,6 +43,8 @@ public:
 
     // RenderPages: empties the page list, makes page 1 and draws the report.
     void RenderPages();
+    // The first text that could not be measured ("wrong string:" and the text), else empty.
+    const std::string &MeasureError() const { return FMeasureError; }
 
 private:
     // --- frame (reportrenderer.cpp)
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<TlmfCanvas> FCanvas;
     std::int32_t FPageNumber = 0;
     TPx FY = -2;
+    std::string FMeasureError;
 
     // Edges of the frames and the table, the bottom limit, the two text columns.
     TPx FXL = 0, FXR = 0, FBottom = 0, FXLC = 0, FXRC = 0;

@@ -85,6 +85,10 @@ void TReportLayout::StartPage()
     FPages.back().SetWidth(FGeometry.PageWidthPx);
     FPages.back().SetHeight(FGeometry.PageHeightPx);
     FCanvas = std::make_unique<TlmfCanvas>(FPages.back(), FMeasurer, FScreenPpi);
+    FCanvas->OnMeasureError = [this](const std::string &message) {
+        if (FMeasureError.empty())
+            FMeasureError = message;
+    };
 }
 
 void TReportLayout::NewPage()
@@ -378,5 +382,5 @@ std::string RenderReport(const TReportInput &input, TDrawOptions &options, const
     } catch (const report_detail::EReportStop &stop) {
         return stop.what();
     }
-    return {};
+    return layout.MeasureError();
 }

@@ -50,7 +50,9 @@ struct TReportSetup {
 // Renders the report into pages (emptied first; page 1 first), each sized to the page.
 // options' column tables are laid out anew. Returns an empty text, or the message of the
 // fault that stopped the rendering: a page-number pattern that is not valid, or a table
-// field that must hold a number and does not. The pages made until then stay.
+// field that must hold a number and does not. The pages made until then stay. A report
+// drawn to its end with a text the measurer could not measure (laid out as measuring
+// (0, 0)) returns "wrong string:" directly followed by the first such text.
 std::string RenderReport(const TReportInput &input, TDrawOptions &options, const TReportSetup &setup,
                          const TTextMeasurer &measurer, std::vector<TlmfImage> &pages);
 

@@ -16,7 +16,7 @@ namespace {
 
 std::string Xy(ScreenPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
-std::string Hex(Colour c)
+std::string Hex(TColor c)
 {
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(c));
@@ -33,7 +33,7 @@ std::string Points(const char *what, std::span<const ScreenPoint> points)
 
 } // namespace
 
-void RecordingCanvas::set_pen_colour(Colour c)
+void RecordingCanvas::set_pen_colour(TColor c)
 {
     pen = c;
     calls.push_back("pen " + Hex(c));
@@ -46,13 +46,13 @@ void RecordingCanvas::arc(ScreenPoint c1, ScreenPoint c2, ScreenPoint s, ScreenP
 {
     calls.push_back("arc " + Xy(c1) + " " + Xy(c2) + " " + Xy(s) + " " + Xy(e));
 }
-void RecordingCanvas::set_pixel(ScreenPoint p, Colour c) { calls.push_back("pixel " + Xy(p) + " " + Hex(c)); }
+void RecordingCanvas::set_pixel(ScreenPoint p, TColor c) { calls.push_back("pixel " + Xy(p) + " " + Hex(c)); }
 void RecordingCanvas::set_font_height(int pixels)
 {
     height = pixels;
     calls.push_back("font " + std::to_string(pixels));
 }
-void RecordingCanvas::set_font_colour(Colour c)
+void RecordingCanvas::set_font_colour(TColor c)
 {
     fontColour = c;
     calls.push_back("fontcolour " + Hex(c));

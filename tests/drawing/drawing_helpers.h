@@ -26,22 +26,22 @@ namespace drawingtest {
 class RecordingCanvas : public Drawing_canvas {
 public:
     std::vector<std::string> calls;
-    Colour pen = 0;
+    TColor pen = 0;
     int height = 0;
-    Colour fontColour = 0;
+    TColor fontColour = 0;
 
-    Colour pen_colour() const override { return pen; }
-    void set_pen_colour(Colour c) override;
+    TColor pen_colour() const override { return pen; }
+    void set_pen_colour(TColor c) override;
     void move_to(ScreenPoint p) override;
     void line_to(ScreenPoint p) override;
     void polyline(std::span<const ScreenPoint> points) override;
     void polygon(std::span<const ScreenPoint> points) override;
     void arc(ScreenPoint corner1, ScreenPoint corner2, ScreenPoint start, ScreenPoint end) override;
-    void set_pixel(ScreenPoint p, Colour c) override;
+    void set_pixel(ScreenPoint p, TColor c) override;
     int font_height() const override { return height; }
     void set_font_height(int pixels) override;
-    Colour font_colour() const override { return fontColour; }
-    void set_font_colour(Colour c) override;
+    TColor font_colour() const override { return fontColour; }
+    void set_font_colour(TColor c) override;
     void set_font_orientation(int tenths) override;
     ScreenSize text_extent(std::string_view text) override;
     void text_out(ScreenPoint p, std::string_view text) override;

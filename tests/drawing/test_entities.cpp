@@ -12,7 +12,7 @@ using namespace drawingtest;
 
 namespace {
 
-constexpr Colour Black = 0x000000, Red = 0x0000FF, Green = 0x00FF00, Purple = 0x800080, Grey = 0x808080,
+constexpr TColor Black = 0x000000, Red = 0x0000FF, Green = 0x00FF00, Purple = 0x800080, Grey = 0x808080,
                  Magenta = 0xFF00FF;
 
 // ---------------------------------------------------------------------------
@@ -23,7 +23,7 @@ TEST(EntityBase, ColourNumbersPickTheirColour)
 {
     struct Case {
         int number;
-        Colour colour;
+        TColor colour;
     };
     const Case cases[] = {{7, Black},      {1, Red},   {256, Magenta}, {16711680, Grey}, {13, Black}, {6, Purple},
                           {-3, Green},     {-256, Magenta}, {INT_MIN, DxfColourTable[2147483648LL % 13]}};
@@ -37,7 +37,7 @@ TEST(EntityBase, ColourNumbersPickTheirColour)
 TEST(EntityBase, ColoursPickTheLastMatchingNumber)
 {
     struct Case {
-        Colour colour;
+        TColor colour;
         int number;
     };
     const Case cases[] = {{Purple, 6}, {0x123456, 0}, {Black, 7}, {Grey, 12}, {Red, 1}, {0xFF0000, 5}, {0xFFFFFF, 0}};
@@ -227,6 +227,12 @@ TEST(ShapeDrawing, PointsAndLines)
     l.draw(canvas, map.world_to_screen(), &shift);
     // The pen is red already: no pen change.
     EXPECT_EQ(canvas.calls, (std::vector<std::string>{"move 110,200", "line 120,190"}));
+    canvas.calls.clear();
+    // Marking draws a cross at each end, the start first.
+    l.mark_vertices(canvas, map.world_to_screen(), &shift);
+    EXPECT_EQ(canvas.calls, (std::vector<std::string>{"move 108,198", "line 113,203", "move 108,202", "line 113,197",
+                                                       "move 118,188", "line 123,193", "move 118,192",
+                                                       "line 123,187"}));
 }
 
 TEST(ShapeDrawing, CircleRadiusIsRoundedAndSmallCirclesArePixels)

@@ -24,24 +24,24 @@ class CountingCanvas : public Drawing_canvas {
 public:
     long long lines = 0;
 
-    Colour pen_colour() const override { return pen; }
-    void set_pen_colour(Colour c) override { pen = c; }
+    TColor pen_colour() const override { return pen; }
+    void set_pen_colour(TColor c) override { pen = c; }
     void move_to(ScreenPoint) override {}
     void line_to(ScreenPoint) override { ++lines; }
     void polyline(std::span<const ScreenPoint>) override {}
     void polygon(std::span<const ScreenPoint>) override {}
     void arc(ScreenPoint, ScreenPoint, ScreenPoint, ScreenPoint) override {}
-    void set_pixel(ScreenPoint, Colour) override {}
+    void set_pixel(ScreenPoint, TColor) override {}
     int font_height() const override { return height; }
     void set_font_height(int pixels) override { height = pixels; }
-    Colour font_colour() const override { return 0; }
-    void set_font_colour(Colour) override {}
+    TColor font_colour() const override { return 0; }
+    void set_font_colour(TColor) override {}
     void set_font_orientation(int) override {}
     ScreenSize text_extent(std::string_view) override { return {}; }
     void text_out(ScreenPoint, std::string_view) override {}
 
 private:
-    Colour pen = 0;
+    TColor pen = 0;
     int height = 0;
 };
 

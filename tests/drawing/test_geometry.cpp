@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -14,16 +15,39 @@ void ExpectPoint(const Point3D &p, double x, double y, double z)
     EXPECT_NEAR(p.z, z, 1e-12);
 }
 
-TEST(Geometry, CombineMatricesReturnsTheOtherItselfWhenOneIsMissing)
+bool SameMatrix(const Matrix4 &a, const Matrix4 &b)
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (a.m[i][j] != b.m[i][j])
+                return false;
+    return true;
+}
+
+TEST(Geometry, CombineMatricesReturnsTheOtherWhenOneIsMissing)
 {
     const Matrix4 m = TranslationMatrix({1, 2, 3});
-    EXPECT_EQ(CombineMatrices(nullptr, nullptr), nullptr);
-    EXPECT_EQ(CombineMatrices(&m, nullptr), &m);
-    EXPECT_EQ(CombineMatrices(nullptr, &m), &m);
+    const std::optional<Matrix4> none = CombineMatrices(nullptr, nullptr);
+    EXPECT_FALSE(none.has_value());
+    EXPECT_EQ(MatrixOrNull(none), nullptr);
+    for (const std::optional<Matrix4> &one : {CombineMatrices(&m, nullptr), CombineMatrices(nullptr, &m)}) {
+        ASSERT_TRUE(one.has_value());
+        EXPECT_TRUE(SameMatrix(*one, m));
+        EXPECT_EQ(MatrixOrNull(one), &*one);
+    }
+}
+
+TEST(Geometry, CombinedMatricesAreValuesOfTheirOwn)
+{
+    const Matrix4 m = TranslationMatrix({1, 2, 3});
     const Matrix4 s = ScaleMatrix({2, 2, 2});
-    const Matrix4 *both = CombineMatrices(&m, &s);
-    EXPECT_EQ(both, &CombinedMatrix);
+    const std::optional<Matrix4> both = CombineMatrices(&m, &s);
+    ASSERT_TRUE(both.has_value());
     // Translation first, then scaling.
+    ExpectPoint(TransformPoint(*both, {0, 0, 0}), 2, 4, 6);
+    // A later combination, as a nested block's draw makes, leaves the first one as it was.
+    const std::optional<Matrix4> inner = CombineMatrices(&s, &m);
+    ExpectPoint(TransformPoint(*inner, {0, 0, 0}), 1, 2, 3);
     ExpectPoint(TransformPoint(*both, {0, 0, 0}), 2, 4, 6);
 }
 

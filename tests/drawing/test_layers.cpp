@@ -31,7 +31,7 @@ TEST(Layers, ByLayerAndByBlockColoursTakeTheLayersColour)
     struct Case {
         int number;
         int filed;
-        Colour colour;
+        TColor colour;
     };
     const Case cases[] = {{256, 3, 0x00FF00}, {0, 3, 0x00FF00}, {7, 7, 0x000000}, {1, 1, 0x0000FF}};
     for (const Case &k : cases) {

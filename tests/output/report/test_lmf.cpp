@@ -134,10 +134,19 @@ TEST(RecordingCanvas, ATextThatCannotBeMeasuredIsReportedAndMeasuresNothing)
 {
     TlmfImage image;
     TlmfCanvas canvas(image, Measurer);
+    std::vector<std::string> reported;
+    canvas.OnMeasureError = [&](const std::string &message) { reported.push_back(message); };
     testing::internal::CaptureStdout();
-    const TTextSize size = canvas.TextExtent("bad\x01text");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "wrong string:bad\x01text\n");
-    EXPECT_EQ(size, TTextSize{});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(canvas.TextExtent("bad\x01text"), TTextSize{});
+    EXPECT_EQ(canvas.TextExtent("good"), (TTextSize{20, 20}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(reported, std::vector<std::string>{"wrong string:bad\x01text"});
+
+    // Without a listener the text measures nothing all the same.
+    TlmfCanvas silent(image, Measurer);
+    EXPECT_EQ(silent.TextExtent("bad\x01text"), TTextSize{});
 }
 
 TEST(PageGraphic, ReplayScalesPointsFontsAndPens)

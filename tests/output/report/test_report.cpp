@@ -386,6 +386,29 @@ TEST(ReportRenderer, AFieldThatIsNotANumberStopsTheRenderingWithAMessage)
     EXPECT_EQ(Texts(r.Pages[1]).back(), "D");
 }
 
+TEST(ReportRenderer, ATextThatCannotBeMeasuredIsReportedAndTheReportIsDrawnToItsEnd)
+{
+    auto t = Fixture(21);
+    Rendered clean = Render(t.ReportInput());
+    ASSERT_EQ(clean.Error, "");
+    // The measurer of the tests cannot measure a text with a \x01 in it. The page header is
+    // measured before the organisation (centred in the title block).
+    reportfixture::SetText(t.Input.ProjectInfo.Organization, "Survey\x01Division");
+    TDrawOptions options;
+    options.Header = "Head\x01";
+    options.HeaderAlign = TAlignment::taRightJustify;
+    Rendered r = Render(t.ReportInput(), options);
+    EXPECT_EQ(r.Error, "wrong string:Head\x01");
+    ASSERT_EQ(r.Pages.size(), clean.Pages.size());
+    EXPECT_TRUE(Contains(Texts(r.Pages[0]), "Survey\x01Division"));
+    EXPECT_EQ(Texts(r.Pages.back()).back(), Texts(clean.Pages.back()).back());
+
+    // A fault that stops the rendering is the message still.
+    t.Lines[40] = "D\tabc\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    r = Render(t.ReportInput(), options);
+    EXPECT_EQ(r.Error, "Result line 41, field 2: \"abc\" is not a number.");
+}
+
 TEST(ReportRenderer, LinesOfTheFullLayoutNeverReachPastTheTable)
 {
     const auto t = Fixture(5);
