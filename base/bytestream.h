@@ -118,10 +118,7 @@ public:
     std::string &Bytes() { return FBytes; }
     const std::string &Bytes() const { return FBytes; }
 
-    void WriteBytes(const void *data, std::size_t count)
-    {
-        FBytes.append(static_cast<const char *>(data), count);
-    }
+    void WriteBytes(const void *data, std::size_t count) { FBytes.append(static_cast<const char *>(data), count); }
     void WriteU8(std::uint8_t v) { FBytes.push_back(static_cast<char>(v)); }
     void WriteU16(std::uint16_t v) { WriteLE(v, 2); }
     void WriteI32(std::int32_t v) { WriteLE(static_cast<std::uint32_t>(v), 4); }

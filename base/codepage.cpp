@@ -46,7 +46,8 @@ void TCodePage::AppendUtf8(std::string_view bytes, std::string &out)
         char *o = buffer;
         std::size_t oLeft = sizeof buffer;
         // With no input left, the call hands over what a stateful code page still holds.
-        const std::size_t r = inLeft > 0 ? iconv(cd, &in, &inLeft, &o, &oLeft) : iconv(cd, nullptr, nullptr, &o, &oLeft);
+        const std::size_t r =
+            inLeft > 0 ? iconv(cd, &in, &inLeft, &o, &oLeft) : iconv(cd, nullptr, nullptr, &o, &oLeft);
         const int err = errno;
         out.append(buffer, static_cast<std::size_t>(o - buffer));
         if (r != static_cast<std::size_t>(-1)) {

@@ -95,26 +95,10 @@ bool ScaledRounded(double magnitude, int decimals, std::uint64_t &result)
     std::uint64_t mantissa = 0;
     int exponent = 0;
     Decompose(magnitude, mantissa, exponent);
-    static constexpr std::uint64_t Pow5[20] = {1,
-                                               5,
-                                               25,
-                                               125,
-                                               625,
-                                               3125,
-                                               15625,
-                                               78125,
-                                               390625,
-                                               1953125,
-                                               9765625,
-                                               48828125,
-                                               244140625,
-                                               1220703125,
-                                               6103515625,
-                                               30517578125,
-                                               152587890625,
-                                               762939453125,
-                                               3814697265625,
-                                               19073486328125};
+    static constexpr std::uint64_t Pow5[20] = {
+        1,          5,           25,           125,          625,           3125,          15625,
+        78125,      390625,      1953125,      9765625,      48828125,      244140625,     1220703125,
+        6103515625, 30517578125, 152587890625, 762939453125, 3814697265625, 19073486328125};
     const std::uint64_t pow5 = Pow5[decimals];
     using u128 = unsigned __int128;
     const u128 p = static_cast<u128>(mantissa) * pow5; // below 2^98

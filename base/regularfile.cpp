@@ -238,8 +238,7 @@ bool TRegularFile::ReadAll(std::string &bytes)
     return true;
 }
 
-bool ReadWholeRegularFile(const std::string &path, std::uint64_t maxSize, std::string &bytes,
-                          TFileFailure &failure)
+bool ReadWholeRegularFile(const std::string &path, std::uint64_t maxSize, std::string &bytes, TFileFailure &failure)
 {
     TRegularFile file;
     const bool read = file.CheckAndOpen(path, maxSize) && file.ReadAll(bytes);
@@ -247,8 +246,7 @@ bool ReadWholeRegularFile(const std::string &path, std::uint64_t maxSize, std::s
     return read;
 }
 
-TFileReadResult ReadRegularFile(const std::string &path, std::uint64_t maxSize, std::string &bytes,
-                                std::string &error)
+TFileReadResult ReadRegularFile(const std::string &path, std::uint64_t maxSize, std::string &bytes, std::string &error)
 {
     TFileFailure failure;
     if (ReadWholeRegularFile(path, maxSize, bytes, failure))
@@ -259,9 +257,7 @@ TFileReadResult ReadRegularFile(const std::string &path, std::uint64_t maxSize, 
             return TFileReadResult::Missing;
         error = failure.System;
         break;
-    case TFileFailure::TStep::NotRegular:
-        error = FileKindReason(failure.Kind);
-        break;
+    case TFileFailure::TStep::NotRegular: error = FileKindReason(failure.Kind); break;
     case TFileFailure::TStep::TooLarge:
         error = "the file is too large (" + std::to_string(failure.Size) + " bytes; at most " +
                 std::to_string(maxSize) + ")";
@@ -269,9 +265,7 @@ TFileReadResult ReadRegularFile(const std::string &path, std::uint64_t maxSize, 
     case TFileFailure::TStep::None:
     case TFileFailure::TStep::Open:
     case TFileFailure::TStep::OpenedStatus:
-    case TFileFailure::TStep::Read:
-        error = failure.System;
-        break;
+    case TFileFailure::TStep::Read: error = failure.System; break;
     }
     return TFileReadResult::Refused;
 }

@@ -85,8 +85,7 @@ private:
 
 // Reads the whole file into bytes (CheckAndOpen, then ReadAll). False with the reason in
 // failure; bytes is changed only when the file was read.
-bool ReadWholeRegularFile(const std::string &path, std::uint64_t maxSize, std::string &bytes,
-                          TFileFailure &failure);
+bool ReadWholeRegularFile(const std::string &path, std::uint64_t maxSize, std::string &bytes, TFileFailure &failure);
 
 // Small files such as settings files, in the words their readers show.
 enum class TFileReadResult { Read, Missing, Refused };
@@ -94,5 +93,4 @@ enum class TFileReadResult { Read, Missing, Refused };
 // Reads the whole file into bytes. Missing when nothing is at the path; Refused, with the
 // reason in error, when the path names no regular file, the file holds more than maxSize
 // bytes, or it cannot be opened or read. bytes is changed only when the file was read.
-TFileReadResult ReadRegularFile(const std::string &path, std::uint64_t maxSize, std::string &bytes,
-                                std::string &error);
+TFileReadResult ReadRegularFile(const std::string &path, std::uint64_t maxSize, std::string &bytes, std::string &error);

@@ -48,11 +48,11 @@ void *Allocate(std::size_t n)
         throw std::bad_alloc();
     if (!Counting)
         return p;
-    const long long now = HeapInUse.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed) +
-                          static_cast<long long>(malloc_usable_size(p));
+    const long long now =
+        HeapInUse.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed) +
+        static_cast<long long>(malloc_usable_size(p));
     long long peak = HeapPeak.load(std::memory_order_relaxed);
-    while (now > peak && !HeapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
+    while (now > peak && !HeapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {}
     return p;
 }
 
@@ -125,8 +125,8 @@ const std::string &PolylinesFile()
         std::vector<Point3D> points(DXF_Reader::MaxVertices);
         for (int k = 0; k < PolylineCount; ++k) {
             for (int i = 0; i < DXF_Reader::MaxVertices; ++i)
-                points[static_cast<std::size_t>(i)] = {651234.567 + i * 0.25 + k, 1512345.678 + 10 * std::sin(i * 0.01) + k,
-                                                       100.0 + k * 0.5};
+                points[static_cast<std::size_t>(i)] = {651234.567 + i * 0.25 + k,
+                                                       1512345.678 + 10 * std::sin(i * 0.01) + k, 100.0 + k * 0.5};
             layer.file_entity(std::make_unique<Polyline_>(ZAxis3D, points, 1 + k % 7, false));
         }
         return drawing;
@@ -149,8 +149,7 @@ void ReportBytes(benchmark::State &state, const std::string &path, long long pea
 
 // Times read(), which gives what it read, or nothing when that is not what was written; the
 // model is released with the clock stopped. Then one more read, untimed, with the heap counted.
-template <class Read>
-void MeasureReads(benchmark::State &state, const std::string &path, Read read)
+template <class Read> void MeasureReads(benchmark::State &state, const std::string &path, Read read)
 {
     for (auto _ : state) {
         auto model = read();
@@ -227,7 +226,8 @@ void PlainScan(benchmark::State &state, const std::string &path)
         std::size_t got;
         while ((got = std::fread(buffer.get(), 1, 1 << 16, f)) > 0) {
             const char *p = buffer.get(), *end = p + got;
-            while (const char *lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) {
+            while (const char *lf =
+                       static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) {
                 if (!carry.empty()) {
                     carry.append(p, lf);
                     line(carry.data(), carry.size());

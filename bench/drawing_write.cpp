@@ -53,7 +53,8 @@ void WriteWithModel(benchmark::State &state, DXF_Object &drawing, const char *na
     const std::string path = OutputPath(name);
     for (auto _ : state)
         drawing.save_dxf(path);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(fs::file_size(path)));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(path)));
     fs::remove(path);
 }
 
@@ -99,10 +100,10 @@ void WriteWithDxflib(benchmark::State &state, const char *name, bool blocks, Ent
             const double c = std::sqrt(3.0) / 2;
             const double corners[3][2] = {{0, 1}, {-c, -0.5}, {c, -0.5}};
             for (int i = 0; i < 3; ++i)
-                dxf.writeLine(*dw,
-                              DL_LineData(corners[i][0], corners[i][1], 0, corners[(i + 1) % 3][0],
-                                          corners[(i + 1) % 3][1], 0),
-                              inBlock);
+                dxf.writeLine(
+                    *dw,
+                    DL_LineData(corners[i][0], corners[i][1], 0, corners[(i + 1) % 3][0], corners[(i + 1) % 3][1], 0),
+                    inBlock);
             dxf.writeEndBlock(*dw, "BM");
             dxf.writeBlock(*dw, DL_BlockData("TBM", 0, 0, 0, 0));
             dxf.writeCircle(*dw, DL_CircleData(0, 0, 0, 0.5), inBlock);
@@ -117,7 +118,8 @@ void WriteWithDxflib(benchmark::State &state, const char *name, bool blocks, Ent
         dw->dxfEOF();
         dw->close();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(fs::file_size(path)));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(path)));
     fs::remove(path);
 }
 
@@ -138,15 +140,17 @@ void BM_DxflibWritesPlot(benchmark::State &state)
     WriteWithDxflib(state, "bench-dxflib-plot.dxf", true, [](DL_Dxf &dxf, DL_WriterA &dw) {
         const auto &stations = Stations();
         for (int i = 0; i + 1 < StationCount; ++i) {
-            const Point3D a = stations[static_cast<std::size_t>(i)].at, b = stations[static_cast<std::size_t>(i) + 1].at;
+            const Point3D a = stations[static_cast<std::size_t>(i)].at,
+                          b = stations[static_cast<std::size_t>(i) + 1].at;
             dxf.writeLine(dw, DL_LineData(a.x, a.y, a.z, b.x, b.y, b.z),
                           DL_Attributes("Traverse_Line", stations[static_cast<std::size_t>(i)].control ? 1 : 5, 0,
                                         "BYLAYER", 1.0));
         }
         for (const PlotStation &s : stations) {
             const DL_Attributes attr("Traverse_BM", 6, 0, "BYLAYER", 1.0);
-            dxf.writeInsert(dw, DL_InsertData(s.control ? "BM" : "TBM", s.at.x, s.at.y, s.at.z, 6, 6, 6,
-                                              s.control ? 0 : s.labelRotation, 1, 1, 0, 0),
+            dxf.writeInsert(dw,
+                            DL_InsertData(s.control ? "BM" : "TBM", s.at.x, s.at.y, s.at.z, 6, 6, 6,
+                                          s.control ? 0 : s.labelRotation, 1, 1, 0, 0),
                             attr);
             dxf.writeAttribute(dw,
                                DL_AttributeData(s.at.x, s.at.y, 0, s.at.x, s.at.y, 0, s.control ? 8 : 7, 1, 0, 0, 0,

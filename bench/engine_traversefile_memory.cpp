@@ -104,8 +104,7 @@ void Measure(benchmark::State &state, const std::string &name, const std::functi
 void BM_TraverseFileMemory_EmptyLines(benchmark::State &state)
 {
     const std::int64_t count = state.range(0);
-    Measure(state, "empty-" + std::to_string(count),
-            [&](const fs::path &p) { WriteRepeatedLinesFile(p, count, ""); });
+    Measure(state, "empty-" + std::to_string(count), [&](const fs::path &p) { WriteRepeatedLinesFile(p, count, ""); });
 }
 // 16 million (64 MB of line lengths), 25 million (100 MB) and 64 million (256 MB, just
 // inside the size limit) empty lines.

@@ -183,7 +183,8 @@ std::string Text_::describe() const
 
 Attrib_::Attrib_(const Point3D &axis, const Point3D &insertion, const Point3D &alignment, std::string_view text,
                  std::string_view tag, int flags, int h_justify, double height, int colour_number)
-    : Text_(axis, insertion, alignment, text, height, colour_number, h_justify), tag(FitText(tag)), visible((flags & 1) == 0)
+    : Text_(axis, insertion, alignment, text, height, colour_number, h_justify), tag(FitText(tag)),
+      visible((flags & 1) == 0)
 {
 }
 

@@ -97,7 +97,8 @@ public:
     // Draws text at the alignment point mapped through the entity's own matrix only (the
     // matrix passed in is not applied), sized by the mapped height; nothing when that is 2
     // pixels or less.
-    void draw_text(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *matrix, std::string_view text);
+    void draw_text(Drawing_canvas &canvas, const world_to_screen_func &map, const Matrix4 *matrix,
+                   std::string_view text);
 
 protected:
     virtual Point3D written_position(const screen_to_world_func &screen_to_world) const { return align_point; }

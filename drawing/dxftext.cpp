@@ -138,7 +138,8 @@ void DXF_Text_decoder::set_code_page(std::string_view name)
     while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
         --digits;
     const std::string_view number = name.substr(digits);
-    const bool known = std::find(std::begin(KnownCodePages), std::end(KnownCodePages), number) != std::end(KnownCodePages);
+    const bool known =
+        std::find(std::begin(KnownCodePages), std::end(KnownCodePages), number) != std::end(KnownCodePages);
     const std::string wanted = "CP" + std::string(known ? number : "1252");
     FDeclared = true;
     if (wanted != FCodePageName) {

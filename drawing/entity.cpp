@@ -29,7 +29,8 @@ Point3D DXF_Entity::usable_extrusion(const Point3D &d)
 void DXF_Entity::ocs_axes(const Point3D &n, Point3D &ax, Point3D &ay)
 {
     constexpr double Limit = 1.0 / 64;
-    ax = NormalisePoint(std::fabs(n.x) < Limit && std::fabs(n.y) < Limit ? CrossProduct(YAxis3D, n) : CrossProduct(ZAxis3D, n));
+    ax = NormalisePoint(std::fabs(n.x) < Limit && std::fabs(n.y) < Limit ? CrossProduct(YAxis3D, n)
+                                                                         : CrossProduct(ZAxis3D, n));
     ay = NormalisePoint(CrossProduct(n, ax));
 }
 

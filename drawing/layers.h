@@ -97,8 +97,7 @@ public:
     void append_layer(std::unique_ptr<DXF_Layer> layer);
     // Files the entity on the first layer of that name; "Attempted to add to unnamed layer"
     // (the entity staying with the caller) when there is none.
-    template <class Entity>
-    bool put_entity(std::unique_ptr<Entity> &&entity, std::string_view layer_name)
+    template <class Entity> bool put_entity(std::unique_ptr<Entity> &&entity, std::string_view layer_name)
     {
         return layer_for_entity(layer_name).file_entity(std::move(entity));
     }

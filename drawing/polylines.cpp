@@ -218,7 +218,8 @@ void Polygon_mesh_::draw(Drawing_canvas &canvas, const world_to_screen_func &map
     const std::span<const ScreenPoint> points = map_vertices(map, m);
     // Only whole rows that the vertices hold are drawn.
     const std::int64_t n = n_count;
-    const std::int64_t rows = n > 0 && m_count > 0 ? std::min<std::int64_t>(m_count, static_cast<std::int64_t>(points.size()) / n) : 0;
+    const std::int64_t rows =
+        n > 0 && m_count > 0 ? std::min<std::int64_t>(m_count, static_cast<std::int64_t>(points.size()) / n) : 0;
     for (std::int64_t i = 0; i < rows; ++i) {
         const auto row = points.subspan(static_cast<std::size_t>(i * n), static_cast<std::size_t>(n));
         if (closed_n)
@@ -256,9 +257,9 @@ void Polygon_mesh_::write_dxf(DXF_Output &out, const std::string &layer, const s
 
 std::string Polygon_mesh_::describe() const
 {
-    return FitText(axis_text() + "Polyline_ (polygon mesh)\r\n\r\nVertices\t" + std::to_string(vertex_count()) + "\r\nM\t" +
-                   std::to_string(m_count) + "\r\nN\t" + std::to_string(n_count) + "\r\nClosed M\t" + BoolText(closed_m) +
-                   "\r\nClosed N\t" + BoolText(closed_n));
+    return FitText(axis_text() + "Polyline_ (polygon mesh)\r\n\r\nVertices\t" + std::to_string(vertex_count()) +
+                   "\r\nM\t" + std::to_string(m_count) + "\r\nN\t" + std::to_string(n_count) + "\r\nClosed M\t" +
+                   BoolText(closed_m) + "\r\nClosed N\t" + BoolText(closed_n));
 }
 
 // ---------------------------------------------------------------------------

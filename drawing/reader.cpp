@@ -113,7 +113,8 @@ int SectionOrder(std::string_view name)
 // rounded value, as the general conversion would. Anything else is left to that conversion.
 bool ParsePlainDecimal(std::string_view text, double &value)
 {
-    static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char *p = text.data(), *end = p + text.size();
     const bool negative = p < end && *p == '-';
     if (negative)
@@ -161,8 +162,8 @@ std::string OpenError(const std::string &file_name, const std::string &reason)
 // ---------------------------------------------------------------------------
 
 DXF_read_exception::DXF_read_exception(const std::string &text, long long line_number)
-    : std::runtime_error(line_number >= 0 ? text + "\r\nError occured at or near line number " + std::to_string(line_number)
-                                          : text)
+    : std::runtime_error(
+          line_number >= 0 ? text + "\r\nError occured at or near line number " + std::to_string(line_number) : text)
 {
 }
 
@@ -426,8 +427,7 @@ bool DXF_Reader::read_entity_groups(abstract_entity &r)
     for (;;) {
         const int code = read_group();
         switch (code) {
-        case NoGroup:
-            return false;
+        case NoGroup: return false;
         case 0:
             push_back(0, FValue);
             if (!PointsEqual(r.extrusion, ZAxis3D))
@@ -437,9 +437,18 @@ bool DXF_Reader::read_entity_groups(abstract_entity &r)
         case 2: FText.decode(FValue, r.name); break;
         case 3: FText.decode(FValue, r.prompt); break;
         case 8: FText.decode(FValue, r.layer); break;
-        case 10: case 11: case 12: case 13: r.point[code - 10].x = value_as_real(); break;
-        case 20: case 21: case 22: case 23: r.point[code - 20].y = value_as_real(); break;
-        case 30: case 31: case 32: case 33: r.point[code - 30].z = value_as_real(); break;
+        case 10:
+        case 11:
+        case 12:
+        case 13: r.point[code - 10].x = value_as_real(); break;
+        case 20:
+        case 21:
+        case 22:
+        case 23: r.point[code - 20].y = value_as_real(); break;
+        case 30:
+        case 31:
+        case 32:
+        case 33: r.point[code - 30].z = value_as_real(); break;
         case 38: r.elevation = value_as_real(); break;
         case 39: r.thickness = value_as_real(); break;
         case 40: r.size = value_as_real(); break;
@@ -451,7 +460,10 @@ bool DXF_Reader::read_entity_groups(abstract_entity &r)
         case 62: r.colour = value_as_integer(); break;
         case 66: r.follows = value_as_integer(); break;
         case 70: r.flags = value_as_integer(); break;
-        case 71: case 72: case 73: case 74: r.count[code - 71] = value_as_integer(); break;
+        case 71:
+        case 72:
+        case 73:
+        case 74: r.count[code - 71] = value_as_integer(); break;
         case 210: r.extrusion.x = value_as_real(); break;
         case 220: r.extrusion.y = value_as_real(); break;
         case 230: r.extrusion.z = value_as_real(); break;
@@ -758,7 +770,7 @@ bool DXF_Reader::read_all()
 }
 
 std::unique_ptr<DXF_Object> DXF_Object::create_from_dxf(const std::string &file_name, std::vector<std::string> *skipped,
-                                                       DXF_reader_ui &ui)
+                                                        DXF_reader_ui &ui)
 {
     std::unique_ptr<DXF_Reader> reader;
     try {

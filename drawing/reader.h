@@ -32,21 +32,21 @@ public:
 struct abstract_entity {
     // Groups 10-30, 11-31, 12-32 and 13-33.
     Point3D point[4]{};
-    double elevation = 0;  // 38
-    double thickness = 0;  // 39
-    double size = 0;       // 40: height or radius
-    Point3D scale{};       // 41, 42, 43
-    double angle = 0;      // 50: rotation or start angle, degrees
-    double end_angle = 0;  // 51
-    int colour = 0;        // 62
-    int follows = 0;       // 66: entities follow
-    int flags = 0;         // 70
-    int count[4]{};        // 71-74: mesh sizes, justification, face corners
-    std::string text;      // 1
-    std::string name;      // 2: block name, attribute tag
-    std::string prompt;    // 3
-    std::string layer;     // 8
-    Point3D extrusion{};   // 210, 220, 230; (0, 0, 1) when absent, then made of length 1
+    double elevation = 0; // 38
+    double thickness = 0; // 39
+    double size = 0;      // 40: height or radius
+    Point3D scale{};      // 41, 42, 43
+    double angle = 0;     // 50: rotation or start angle, degrees
+    double end_angle = 0; // 51
+    int colour = 0;       // 62
+    int follows = 0;      // 66: entities follow
+    int flags = 0;        // 70
+    int count[4]{};       // 71-74: mesh sizes, justification, face corners
+    std::string text;     // 1
+    std::string name;     // 2: block name, attribute tag
+    std::string prompt;   // 3
+    std::string layer;    // 8
+    Point3D extrusion{};  // 210, 220, 230; (0, 0, 1) when absent, then made of length 1
 
     void reset();
 };

@@ -56,7 +56,7 @@ std::unique_ptr<Attrib_> DXF_Reader::make_attrib(const abstract_entity &r) const
 }
 
 DXF_Reader::Entity_read DXF_Reader::read_entity(std::string_view name, std::string_view terminator,
-                                               std::unique_ptr<DXF_Entity> &entity, std::size_t &layer)
+                                                std::unique_ptr<DXF_Entity> &entity, std::size_t &layer)
 {
     if (name == terminator)
         return Entity_read::terminated;
@@ -208,7 +208,8 @@ std::unique_ptr<DXF_Entity> DXF_Reader::read_polyline(std::string_view name, std
                     refuse("Polyface mesh contained more than " + std::to_string(MaxFaces) + " faces");
                 Polyface_mesh_::Face face{};
                 for (int k = 0; k < 4; ++k)
-                    face[static_cast<std::size_t>(k)] = static_cast<int>(std::llabs(static_cast<long long>(v.count[k])) - 1);
+                    face[static_cast<std::size_t>(k)] =
+                        static_cast<int>(std::llabs(static_cast<long long>(v.count[k])) - 1);
                 faces.push_back(face);
             } else if ((v.flags & 192) != 192) {
                 fail_entity(name);

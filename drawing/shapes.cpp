@@ -216,7 +216,8 @@ bool Circle_::contains_point_2d(const Point3D &p) const { return Distance2D(p, p
 
 Arc_::Arc_(const Point3D &axis, const Point3D &centre, double radius, double start_degrees, double end_degrees,
            int colour_number)
-    : Circle_(axis, centre, radius, colour_number), start_angle(start_degrees * DegToRad), end_angle(end_degrees * DegToRad)
+    : Circle_(axis, centre, radius, colour_number), start_angle(start_degrees * DegToRad),
+      end_angle(end_degrees * DegToRad)
 {
 }
 
@@ -247,8 +248,8 @@ void Arc_::write_dxf(DXF_Output &out, const std::string &layer, const screen_to_
 
 std::string Arc_::describe() const
 {
-    return FitText(Circle_::describe() + "\r\nAngle 1 = " + DxfNumberText(start_angle) + "\r\nAngle 2 = " +
-                   DxfNumberText(end_angle));
+    return FitText(Circle_::describe() + "\r\nAngle 1 = " + DxfNumberText(start_angle) +
+                   "\r\nAngle 2 = " + DxfNumberText(end_angle));
 }
 
 void Arc_::extend_extents(Point3D &max, Point3D &min) const

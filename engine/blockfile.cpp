@@ -30,12 +30,10 @@ std::string ReadFailureText(const TFileFailure &failure)
         return "The file is too large to be a traverse file (" + std::to_string(failure.Size) + " bytes; at most " +
                std::to_string(MaxTraverseFileSize) + ").";
     case TStep::OpenedStatus:
-    case TStep::Read:
-        return "The file cannot be read: " + failure.System + ".";
+    case TStep::Read: return "The file cannot be read: " + failure.System + ".";
     case TStep::None:
     case TStep::PathStatus:
-    case TStep::Open:
-        break;
+    case TStep::Open: break;
     }
     return "The file cannot be opened: " + failure.System + ".";
 }
@@ -64,10 +62,10 @@ bool HasTraverseSignature(const TFileHeader &header)
 std::string EncodeFileHeader(const TFileHeader &header)
 {
     TByteSink out;
-    for (const TShortString128 *f : {&header.CompanyName, &header.FileDescription, &header.FileVersion,
-                                      &header.InternalName, &header.LegalCopyright, &header.LegalTrademarks,
-                                      &header.OriginalFilename, &header.ProductName, &header.ProductVersion,
-                                      &header.Comments})
+    for (const TShortString128 *f :
+         {&header.CompanyName, &header.FileDescription, &header.FileVersion, &header.InternalName,
+          &header.LegalCopyright, &header.LegalTrademarks, &header.OriginalFilename, &header.ProductName,
+          &header.ProductVersion, &header.Comments})
         WriteShortString(out, *f);
     return std::move(out.Bytes());
 }
@@ -76,9 +74,8 @@ TFileHeader DecodeFileHeader(std::string_view bytes)
 {
     TFileHeader h = MakeFileHeader();
     TByteStream in(bytes);
-    for (TShortString128 *f : {&h.CompanyName, &h.FileDescription, &h.FileVersion, &h.InternalName,
-                               &h.LegalCopyright, &h.LegalTrademarks, &h.OriginalFilename, &h.ProductName,
-                               &h.ProductVersion, &h.Comments})
+    for (TShortString128 *f : {&h.CompanyName, &h.FileDescription, &h.FileVersion, &h.InternalName, &h.LegalCopyright,
+                               &h.LegalTrademarks, &h.OriginalFilename, &h.ProductName, &h.ProductVersion, &h.Comments})
         ReadShortString(in, *f);
     return h;
 }

@@ -25,8 +25,8 @@ TLegacyProjectBlock DecodeLegacyProjectBlock(std::string_view bytes)
     TLegacyProjectBlock b;
     std::memset(&b, 0, sizeof b);
     TByteStream in(bytes);
-    for (TShortString128 *s : {&b.ProjectName, &b.Organization, &b.Location, &b.TraverseDescription,
-                               &b.SurveyedDate, &b.LoopNo, &b.FromStation, &b.ToStation})
+    for (TShortString128 *s : {&b.ProjectName, &b.Organization, &b.Location, &b.TraverseDescription, &b.SurveyedDate,
+                               &b.LoopNo, &b.FromStation, &b.ToStation})
         ReadShortString(in, *s);
     bool flag = false;
     in.ReadBool(flag);
@@ -145,14 +145,14 @@ bool TBlockFileReadWrite::ConvertLegacyBlocks(const TFileHeader &legacyHeader, c
                                               std::string &error)
 {
     TFileHeader header = MakeFileHeader();
-    const TShortString128 *from[] = {&legacyHeader.CompanyName,     &legacyHeader.FileDescription,
-                                     &legacyHeader.FileVersion,     &legacyHeader.InternalName,
-                                     &legacyHeader.LegalCopyright,  &legacyHeader.LegalTrademarks,
+    const TShortString128 *from[] = {&legacyHeader.CompanyName,      &legacyHeader.FileDescription,
+                                     &legacyHeader.FileVersion,      &legacyHeader.InternalName,
+                                     &legacyHeader.LegalCopyright,   &legacyHeader.LegalTrademarks,
                                      &legacyHeader.OriginalFilename, &legacyHeader.ProductName,
-                                     &legacyHeader.ProductVersion,  &legacyHeader.Comments};
-    TShortString128 *to[] = {&header.CompanyName,     &header.FileDescription, &header.FileVersion,
-                             &header.InternalName,    &header.LegalCopyright,  &header.LegalTrademarks,
-                             &header.OriginalFilename, &header.ProductName,    &header.ProductVersion,
+                                     &legacyHeader.ProductVersion,   &legacyHeader.Comments};
+    TShortString128 *to[] = {&header.CompanyName,      &header.FileDescription, &header.FileVersion,
+                             &header.InternalName,     &header.LegalCopyright,  &header.LegalTrademarks,
+                             &header.OriginalFilename, &header.ProductName,     &header.ProductVersion,
                              &header.Comments};
     for (std::size_t i = 0; i < std::size(to); ++i)
         SetShortString(*to[i], ShortStringText(*from[i]));

@@ -20,7 +20,8 @@ bool InRange(double v) { return std::isfinite(v) && std::fabs(v) <= MaxInputMagn
 // Starting and closing control stations from the flags of the first two and the last two
 // stations: later indices win; a closing station without a flag is the last item.
 // stationAt(i) gives the station at index i (nullptr when the item is none).
-template <class StationAt> void FindControlStations(int count, StationAt stationAt, std::int32_t &first, std::int32_t &closed)
+template <class StationAt>
+void FindControlStations(int count, StationAt stationAt, std::int32_t &first, std::int32_t &closed)
 {
     first = 0;
     closed = 0;
@@ -140,8 +141,7 @@ bool TComputation::PrepareData()
     for (int i = 0; i < count; ++i) {
         if (i % 2 == 0) {
             const TInputStation &s = *stations[static_cast<std::size_t>(i)];
-            if (!InRange(s.HorizontalAngle) || !InRange(s.Northing) || !InRange(s.Easting) ||
-                !InRange(s.Elevation)) {
+            if (!InRange(s.HorizontalAngle) || !InRange(s.Northing) || !InRange(s.Easting) || !InRange(s.Elevation)) {
                 Log("  Cannot compute: station " + s.Name + " holds a number that is not finite or larger than " +
                     FormatFixed(MaxInputMagnitude, 0) + ".");
                 return false;

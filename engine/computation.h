@@ -90,8 +90,8 @@ public:
     double FootpointLatitude(const TEllipsoidConstants &constants, double northing) const;
     // Grid distance of a leg from its start (northing, easting), horizontal distance,
     // azimuth (degrees) and the mean elevation; hands back the footpoint latitude (radians).
-    double ComputeGridDistance(double northing, double easting, double distance, double azimuth,
-                               double meanElevation, double &footpointLatitude) const;
+    double ComputeGridDistance(double northing, double easting, double distance, double azimuth, double meanElevation,
+                               double &footpointLatitude) const;
 
     void ComputeLatDep();
     void SumLatDep();
@@ -126,10 +126,11 @@ private:
     TCalcStation *StationAt(int index) const
     {
         return index >= 0 && index < static_cast<int>(FStations.size()) ? FStations[static_cast<std::size_t>(index)]
-                                                                         : nullptr;
+                                                                        : nullptr;
     }
     TCalcLink *LinkAt(int index) const
     {
-        return index >= 0 && index < static_cast<int>(FLinks.size()) ? FLinks[static_cast<std::size_t>(index)] : nullptr;
+        return index >= 0 && index < static_cast<int>(FLinks.size()) ? FLinks[static_cast<std::size_t>(index)]
+                                                                     : nullptr;
     }
 };

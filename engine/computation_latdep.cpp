@@ -100,10 +100,7 @@ void TComputation::SumLatDep()
     }
 }
 
-double TComputation::ClosureDistance() const
-{
-    return UTMSettings.OnUTM ? SumGridDistance : SumObservedDistance;
-}
+double TComputation::ClosureDistance() const { return UTMSettings.OnUTM ? SumGridDistance : SumObservedDistance; }
 
 void TComputation::ComputeClosure()
 {

@@ -25,12 +25,8 @@ struct LineWriter {
         using enum TResultField;
         switch (f) {
         case ObservedAngle:
-        case AdjustedAngle:
-            value = f == ObservedAngle ? st.HorizontalAngle : st.AdjustedAngle;
-            return st.HasAngle;
-        case AngleCorrection:
-            value = st.AngleCorrection * 3600.0;
-            return st.HasAngle && Closed;
+        case AdjustedAngle: value = f == ObservedAngle ? st.HorizontalAngle : st.AdjustedAngle; return st.HasAngle;
+        case AngleCorrection: value = st.AngleCorrection * 3600.0; return st.HasAngle && Closed;
         case UnadjustedNorthing:
         case UnadjustedEasting:
             value = f == UnadjustedNorthing ? st.UnadjustedNorthing : st.UnadjustedEasting;
@@ -39,8 +35,7 @@ struct LineWriter {
         case AdjustedEasting:
             value = f == AdjustedNorthing ? st.AdjustedNorthing : st.AdjustedEasting;
             return st.CoordinatesValid;
-        default:
-            return false;
+        default: return false;
         }
     }
 
@@ -53,22 +48,15 @@ struct LineWriter {
         case AdjustedAzimuth:
             value = f == UnadjustedAzimuth ? leg.UnadjustedAzimuth : leg.AdjustedAzimuth;
             return leg.ShowAzimuth;
-        case HorizontalDistance:
-            value = leg.HorizontalDistance;
-            return leg.ShowDistance && leg.HorizontalDistance != 0;
-        case GridDistance:
-            value = leg.GridDistance;
-            return leg.ShowDistance && OnUTM && leg.DistanceMeasured;
+        case HorizontalDistance: value = leg.HorizontalDistance; return leg.ShowDistance && leg.HorizontalDistance != 0;
+        case GridDistance: value = leg.GridDistance; return leg.ShowDistance && OnUTM && leg.DistanceMeasured;
         case Latitude:
-        case Departure:
-            value = f == Latitude ? leg.Latitude : leg.Departure;
-            return leg.ShowLatDep;
+        case Departure: value = f == Latitude ? leg.Latitude : leg.Departure; return leg.ShowLatDep;
         case LatitudeCorrection:
         case DepartureCorrection:
             value = f == LatitudeCorrection ? leg.LatitudeCorrection : leg.DepartureCorrection;
             return leg.ShowLatDep && Closed;
-        default:
-            return false;
+        default: return false;
         }
     }
 

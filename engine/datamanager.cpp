@@ -48,10 +48,7 @@ bool operator==(const TProjectInfo &a, const TProjectInfo &b) { return std::memc
 bool operator==(const TUTMSettings &a, const TUTMSettings &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool operator==(const TDatumInfo &a, const TDatumInfo &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-void TTraverseList::Delete(int index)
-{
-    FItems.erase(FItems.begin() + index);
-}
+void TTraverseList::Delete(int index) { FItems.erase(FItems.begin() + index); }
 
 int TTraverseList::AddItem(std::unique_ptr<TTraverseItem> item)
 {

@@ -76,7 +76,10 @@ template <std::size_t N> std::u16string FixedText(const char16_t (&units)[N]) { 
 // Stores a text cut to the array's capacity, the rest zero-filled (no terminator when it fills the
 // array). The cut never splits a surrogate pair: a pair that would not fit whole is left out.
 void SetFixedText(char16_t *units, std::size_t capacity, std::u16string_view text);
-template <std::size_t N> void SetFixedText(char16_t (&units)[N], std::u16string_view text) { SetFixedText(units, N, text); }
+template <std::size_t N> void SetFixedText(char16_t (&units)[N], std::u16string_view text)
+{
+    SetFixedText(units, N, text);
+}
 
 // The text of a short string: at most N bytes, whatever its length byte says.
 template <std::size_t N> std::string ShortStringText(const TShortString<N> &s)

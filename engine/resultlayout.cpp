@@ -28,10 +28,12 @@ constexpr TResultColumn AllColumns[] = {
 constexpr const TResultColumn &Column(TResultField field) { return AllColumns[static_cast<std::size_t>(field)]; }
 
 constexpr TResultColumn SimpleColumns[] = {
-    Column(F::StationName),        Column(F::ObservedAngle),      Column(F::AngleCorrection),
-    Column(F::AdjustedAngle),      Column(F::AdjustedAzimuth),    Column(F::HorizontalDistance),
-    Column(F::GridDistance),       Column(F::Latitude),           Column(F::Departure),
-    Column(F::LatitudeCorrection), Column(F::DepartureCorrection), Column(F::AdjustedNorthing),
+    Column(F::StationName),         Column(F::ObservedAngle),
+    Column(F::AngleCorrection),     Column(F::AdjustedAngle),
+    Column(F::AdjustedAzimuth),     Column(F::HorizontalDistance),
+    Column(F::GridDistance),        Column(F::Latitude),
+    Column(F::Departure),           Column(F::LatitudeCorrection),
+    Column(F::DepartureCorrection), Column(F::AdjustedNorthing),
     Column(F::AdjustedEasting),
 };
 

@@ -86,10 +86,7 @@ double ParseOrZero(std::string_view s)
     return TryParseDouble(s, v) ? v : 0.0;
 }
 
-std::u16string Ascii16(std::string_view s)
-{
-    return std::u16string(s.begin(), s.end());
-}
+std::u16string Ascii16(std::string_view s) { return std::u16string(s.begin(), s.end()); }
 
 std::u16string DMSMagnitude(int style, double degrees)
 {
@@ -133,10 +130,7 @@ std::u16string DegToDMSStr(int style, double degrees)
     return DMSMagnitude(style, std::fabs(degrees));
 }
 
-std::u16string DegToDMSWideStr(int style, double degrees)
-{
-    return DegToDMSStr(style, degrees);
-}
+std::u16string DegToDMSWideStr(int style, double degrees) { return DegToDMSStr(style, degrees); }
 
 double AzimuthOf(double n1, double e1, double n2, double e2)
 {

@@ -82,12 +82,9 @@ FieldType BodyFieldType(int k, TResultLayout layout)
         return {FieldKind::Skip, ""};
     const TResultColumn &column = columns[std::min<std::size_t>(static_cast<std::size_t>(k), columns.size() - 1)];
     switch (column.Kind) {
-    case TResultFieldKind::Text:
-        return {FieldKind::Text, ""};
-    case TResultFieldKind::Angle:
-        return {FieldKind::Angle, ""};
-    case TResultFieldKind::Number:
-        break;
+    case TResultFieldKind::Text: return {FieldKind::Text, ""};
+    case TResultFieldKind::Angle: return {FieldKind::Angle, ""};
+    case TResultFieldKind::Number: break;
     }
     return {FieldKind::Number, column.NumberFormat};
 }
@@ -244,15 +241,12 @@ void TResultSheetLayout::WriteBodyLine(int row, int j, std::string_view line)
                     f.numberFormat.clear();
                     f.horAlign = HorAlign::Center;
                     break;
-                case FieldKind::Angle:
-                    FTarget->WriteText(r0, col - 1, AngleText(ReadNumber(field)));
-                    break;
+                case FieldKind::Angle: FTarget->WriteText(r0, col - 1, AngleText(ReadNumber(field))); break;
                 case FieldKind::Number:
                     FTarget->WriteNumber(r0, col - 1, ReadNumber(field));
                     f.numberFormat = type.format;
                     break;
-                case FieldKind::Skip:
-                    break;
+                case FieldKind::Skip: break;
                 }
             }
         }
@@ -342,10 +336,9 @@ void TResultSheetLayout::WriteReportHeader()
     font.bold = false;
     for (int i = 0; i < n; ++i) {
         const double error = Summary.ErrorAngles[static_cast<std::size_t>(i)] * 3600;
-        const double correction =
-            static_cast<std::size_t>(i) < Summary.CorrectionAngles.size()
-                ? Summary.CorrectionAngles[static_cast<std::size_t>(i)] * 3600
-                : 0.0;
+        const double correction = static_cast<std::size_t>(i) < Summary.CorrectionAngles.size()
+                                      ? Summary.CorrectionAngles[static_cast<std::size_t>(i)] * 3600
+                                      : 0.0;
         if (n >= 2) {
             const std::string number = std::to_string(i + 1);
             leftRight(6 + i, "Error angle section " + number + " = " + Fixed(error, 3, 2) + " second",

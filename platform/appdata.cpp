@@ -23,7 +23,4 @@ QString ProductDataFolder()
     return folder;
 }
 
-QString ProductDataFile(const QString &fileName)
-{
-    return ProductDataFolder() + u'/' + fileName;
-}
+QString ProductDataFile(const QString &fileName) { return ProductDataFolder() + u'/' + fileName; }

@@ -116,15 +116,9 @@ Prompter *g_prompter = nullptr;
 
 } // namespace
 
-Prompter &Prompts()
-{
-    return g_prompter ? *g_prompter : g_dialogPrompter;
-}
+Prompter &Prompts() { return g_prompter ? *g_prompter : g_dialogPrompter; }
 
-void SetPrompter(Prompter *prompter)
-{
-    g_prompter = prompter;
-}
+void SetPrompter(Prompter *prompter) { g_prompter = prompter; }
 
 QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                            QMessageBox::StandardButtons buttons,
@@ -160,10 +154,7 @@ bool Guarded(QWidget *parent, const std::function<void()> &operation)
     return false;
 }
 
-ScriptedPrompter::ScriptedPrompter() : FPrevious(g_prompter)
-{
-    SetPrompter(this);
-}
+ScriptedPrompter::ScriptedPrompter() : FPrevious(g_prompter) { SetPrompter(this); }
 
 ScriptedPrompter::~ScriptedPrompter()
 {

@@ -83,7 +83,7 @@ public:
         FileDialogOptions options;
     };
 
-    ScriptedPrompter();  // installs itself
+    ScriptedPrompter();           // installs itself
     ~ScriptedPrompter() override; // and goes back to the real dialogs
 
     QList<QMessageBox::StandardButton> messageAnswers;

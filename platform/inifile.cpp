@@ -36,10 +36,7 @@ bool SplitEntry(const QString &line, QString &key, QString &value)
     return !key.isEmpty();
 }
 
-bool SameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -47,11 +44,8 @@ IniFile::IniFile(const QString &fileName) : FFileName(fileName)
 {
     std::string bytes, error;
     switch (ReadRegularFile(QFile::encodeName(fileName).toStdString(), MaxFileSize, bytes, error)) {
-    case TFileReadResult::Read:
-        SetText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
-        break;
-    case TFileReadResult::Missing:
-        break;
+    case TFileReadResult::Read: SetText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))); break;
+    case TFileReadResult::Missing: break;
     case TFileReadResult::Refused:
         FReadFailed = true;
         FReadError = QString::fromStdString(error);
@@ -109,15 +103,9 @@ int IniFile::FindKey(const QString &section, const QString &key) const
     return -1;
 }
 
-bool IniFile::SectionExists(const QString &section) const
-{
-    return FindSection(section) >= 0;
-}
+bool IniFile::SectionExists(const QString &section) const { return FindSection(section) >= 0; }
 
-bool IniFile::ValueExists(const QString &section, const QString &key) const
-{
-    return FindKey(section, key) >= 0;
-}
+bool IniFile::ValueExists(const QString &section, const QString &key) const { return FindKey(section, key) >= 0; }
 
 QStringList IniFile::Sections() const
 {

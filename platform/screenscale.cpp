@@ -17,10 +17,7 @@ double ScreenScaleFactor()
     return screen->logicalDotsPerInch() / 96.0;
 }
 
-int ScaledPixels(double designPixels)
-{
-    return static_cast<int>(std::lround(designPixels * ScreenScaleFactor()));
-}
+int ScaledPixels(double designPixels) { return static_cast<int>(std::lround(designPixels * ScreenScaleFactor())); }
 
 void RescaleControl(QWidget *control, int designPpi)
 {

@@ -21,7 +21,6 @@ int ScaledPixels(double designPixels);
 // Nothing changes when the screen has the design resolution.
 void RescaleControl(QWidget *control, int designPpi);
 
-
 // Where a window goes on a screen's available area: its client rectangle, of the wanted size as
 // far as the area holds it with the frame around it, and placed so that the whole frame, title
 // bar first, lies on the area (centred on it when there is room).

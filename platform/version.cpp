@@ -4,12 +4,6 @@
 #error "QUANDRELITE_VERSION and QUANDRELITE_PROGRAM_VERSION must come from the build"
 #endif
 
-QString ProgramFileVersion()
-{
-    return QStringLiteral(QUANDRELITE_VERSION);
-}
+QString ProgramFileVersion() { return QStringLiteral(QUANDRELITE_VERSION); }
 
-QString ProgramVersionText()
-{
-    return QStringLiteral(QUANDRELITE_PROGRAM_VERSION);
-}
+QString ProgramVersionText() { return QStringLiteral(QUANDRELITE_PROGRAM_VERSION); }

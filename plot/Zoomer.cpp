@@ -171,7 +171,8 @@ QString ThreeDigits(double v)
         std::string mantissa = scientific.substr(0, e);
         TrimDecimals(mantissa);
         const int magnitude = std::abs(exponent);
-        std::string text = mantissa + (exponent < 0 ? "E-" : "E+") + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+        std::string text =
+            mantissa + (exponent < 0 ? "E-" : "E+") + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
         return WithUserSeparator(text);
     }
     auto fixed = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, std::max(0, 2 - exponent));
@@ -196,7 +197,10 @@ QString ZoomScaleText(double ratio)
     return ThreeDigits(ratio) + QStringLiteral(" : 1");
 }
 
-QString ZoomCoordText(double x, double y) { return QStringLiteral("X= ") + Fixed3(x) + QStringLiteral("   Y= ") + Fixed3(y); }
+QString ZoomCoordText(double x, double y)
+{
+    return QStringLiteral("X= ") + Fixed3(x) + QStringLiteral("   Y= ") + Fixed3(y);
+}
 
 // ---------------------------------------------------------------------------
 // Zoom_panel
@@ -213,7 +217,8 @@ Zoom_panel::Zoom_panel(QWidget *parent) : QWidget(parent)
         bar->setRange(0, 1000);
         bar->setPageStep(917);
         bar->setValue(500);
-        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { ScrollBarScroll(bar, action); });
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+                [this, bar](int action) { ScrollBarScroll(bar, action); });
     }
     ExtentsButton = MakeButton(BottomStrip, "zoom-extend-icon");
     PreviousButton = MakeButton(BottomStrip, "zoom-prv-icon");
@@ -288,7 +293,8 @@ ZoomView Zoom_panel::FittedView(double room, double xMin, double xMax, double yM
 {
     const double w = PaintBox->width(), h = PaintBox->height();
     ZoomView v;
-    const double scale = Bounded(std::max(SideScale(room, xMin, xMax), SideScale(room, yMin, yMax)), minScale, maxScale);
+    const double scale =
+        Bounded(std::max(SideScale(room, xMin, xMax), SideScale(room, yMin, yMax)), minScale, maxScale);
     v.ScaleX = v.ScaleY = scale;
     // Halves first, so that the sum of two huge coordinates cannot overflow.
     v.CentreX = xMin / 2 + xMax / 2;
@@ -438,7 +444,8 @@ void Zoom_panel::ScrollBarScroll(QScrollBar *bar, int action)
     if (d == 0)
         return;
     const bool pageStep = action == QAbstractSlider::SliderPageStepAdd || action == QAbstractSlider::SliderPageStepSub;
-    const bool arrowStep = action == QAbstractSlider::SliderSingleStepAdd || action == QAbstractSlider::SliderSingleStepSub;
+    const bool arrowStep =
+        action == QAbstractSlider::SliderSingleStepAdd || action == QAbstractSlider::SliderSingleStepSub;
     const ZoomView &e = FExtentsView;
     ZoomView &v = FCurrentView;
     // A page step moves eleven twelfths of the page's share of the extents, in whole world
@@ -524,14 +531,9 @@ bool Zoom_panel::eventFilter(QObject *watched, QEvent *event)
     if (watched == ZoomInButton || watched == ZoomOutButton) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            ZoomButtonMouseDown(static_cast<QToolButton *>(watched));
-            break;
-        case QEvent::MouseButtonRelease:
-            ZoomButtonMouseUp();
-            break;
-        default:
-            break;
+        case QEvent::MouseButtonDblClick: ZoomButtonMouseDown(static_cast<QToolButton *>(watched)); break;
+        case QEvent::MouseButtonRelease: ZoomButtonMouseUp(); break;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -213,7 +213,8 @@ const DrawingPainterCanvas::GlyphPicture &DrawingPainterCanvas::glyph_picture(Si
     for (int y = 0; y < coverage.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(picture.image.scanLine(y));
         for (int x = 0; x < coverage.width(); ++x) {
-            const int alpha = coverage.format() == QImage::Format_Indexed8 ? coverage.pixelIndex(x, y) : qAlpha(coverage.pixel(x, y));
+            const int alpha =
+                coverage.format() == QImage::Format_Indexed8 ? coverage.pixelIndex(x, y) : qAlpha(coverage.pixel(x, y));
             line[x] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alpha));
         }
     }

@@ -41,7 +41,8 @@ static void RegisterPlotResources()
     (void)registered;
 }
 
-const QString TfrmPlotTraverse::CanvasHint = QStringLiteral("Left click and drag to zoom. Middle click and drag to pan map.");
+const QString TfrmPlotTraverse::CanvasHint =
+    QStringLiteral("Left click and drag to zoom. Middle click and drag to pan map.");
 const QString TfrmPlotTraverse::CopyHint = QStringLiteral("Copy image to clipboard.");
 const QString TfrmPlotTraverse::SaveHint = QStringLiteral("Save to Autocad DXF file format.");
 const QString TfrmPlotTraverse::ExitHint = QStringLiteral("Exit traverse plotting.");
@@ -195,7 +196,8 @@ QString TfrmPlotTraverse::MissingBlocksText(const QString &path, bool controlBlo
 {
     QString text = QStringLiteral("The template drawing ") + path;
     if (controlBlockMissing && stationBlockMissing)
-        return text + QStringLiteral(" has no blocks \"BM\" and \"TBM\": the stations are plotted without their symbols.");
+        return text +
+               QStringLiteral(" has no blocks \"BM\" and \"TBM\": the stations are plotted without their symbols.");
     if (controlBlockMissing)
         return text + QStringLiteral(" has no block \"BM\": the control stations are plotted without their symbol.");
     return text + QStringLiteral(" has no block \"TBM\": the traverse stations are plotted without their symbol.");

@@ -4,8 +4,8 @@
 
 namespace sheet {
 
-void WriteHeaderCell(Worksheet &ws, const std::string &text, int col1, int col2, int row1, int row2,
-                     HorAlign horAlign, VertAlign vertAlign, Color backColor, Color fontColor, const Font &font,
+void WriteHeaderCell(Worksheet &ws, const std::string &text, int col1, int col2, int row1, int row2, HorAlign horAlign,
+                     VertAlign vertAlign, Color backColor, Color fontColor, const Font &font,
                      const BorderStyle &borderStyle, std::uint8_t borders)
 {
     const Range block = Range::Ordered(row1, col1, row2, col2);

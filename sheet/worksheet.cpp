@@ -164,10 +164,22 @@ void Worksheet::SetDefaultFont(const Font &font)
 }
 
 void Worksheet::SetFormat(int row, int col, const CellFormat &format) { MutableCell(row, col).format = Intern(format); }
-void Worksheet::SetHorAlign(int row, int col, HorAlign a) { Modify(row, col, [&](CellFormat &f) { f.horAlign = a; }); }
-void Worksheet::SetVertAlign(int row, int col, VertAlign a) { Modify(row, col, [&](CellFormat &f) { f.vertAlign = a; }); }
-void Worksheet::SetWrap(int row, int col, bool wrap) { Modify(row, col, [&](CellFormat &f) { f.wrap = wrap; }); }
-void Worksheet::SetBackground(int row, int col, Color c) { Modify(row, col, [&](CellFormat &f) { f.background = c; }); }
+void Worksheet::SetHorAlign(int row, int col, HorAlign a)
+{
+    Modify(row, col, [&](CellFormat &f) { f.horAlign = a; });
+}
+void Worksheet::SetVertAlign(int row, int col, VertAlign a)
+{
+    Modify(row, col, [&](CellFormat &f) { f.vertAlign = a; });
+}
+void Worksheet::SetWrap(int row, int col, bool wrap)
+{
+    Modify(row, col, [&](CellFormat &f) { f.wrap = wrap; });
+}
+void Worksheet::SetBackground(int row, int col, Color c)
+{
+    Modify(row, col, [&](CellFormat &f) { f.background = c; });
+}
 void Worksheet::SetBorders(int row, int col, std::uint8_t borders)
 {
     Modify(row, col, [&](CellFormat &f) { f.borders = borders; });
@@ -176,13 +188,22 @@ void Worksheet::SetBorderStyle(int row, int col, Side side, const BorderStyle &s
 {
     Modify(row, col, [&](CellFormat &f) { f.borderStyles[static_cast<int>(side)] = style; });
 }
-void Worksheet::SetFont(int row, int col, const Font &font) { Modify(row, col, [&](CellFormat &f) { f.font = font; }); }
-void Worksheet::SetFontColor(int row, int col, Color c) { Modify(row, col, [&](CellFormat &f) { f.font.color = c; }); }
+void Worksheet::SetFont(int row, int col, const Font &font)
+{
+    Modify(row, col, [&](CellFormat &f) { f.font = font; });
+}
+void Worksheet::SetFontColor(int row, int col, Color c)
+{
+    Modify(row, col, [&](CellFormat &f) { f.font.color = c; });
+}
 void Worksheet::SetFontName(int row, int col, const std::string &name)
 {
     Modify(row, col, [&](CellFormat &f) { f.font.name = name; });
 }
-void Worksheet::SetFontSize(int row, int col, double size) { Modify(row, col, [&](CellFormat &f) { f.font.size = size; }); }
+void Worksheet::SetFontSize(int row, int col, double size)
+{
+    Modify(row, col, [&](CellFormat &f) { f.font.size = size; });
+}
 void Worksheet::SetFontStyle(int row, int col, bool bold, bool italic, bool underline, bool strikeout)
 {
     Modify(row, col, [&](CellFormat &f) {
@@ -318,7 +339,8 @@ std::string FormatNumber(double value, const std::string &numberFormat)
     const std::size_t point = numberFormat.find('.');
     int decimals = 0;
     if (point != std::string::npos)
-        for (std::size_t i = point + 1; i < numberFormat.size() && (numberFormat[i] == '0' || numberFormat[i] == '#'); ++i)
+        for (std::size_t i = point + 1; i < numberFormat.size() && (numberFormat[i] == '0' || numberFormat[i] == '#');
+             ++i)
             ++decimals;
     const bool grouping = numberFormat.find(',') != std::string::npos && numberFormat.find(',') < point;
     return grouping ? FormatFixedThousands(value, decimals) : FormatFixed(value, decimals);
@@ -328,12 +350,9 @@ std::string DisplayText(const Worksheet &ws, int row, int col)
 {
     const Cell &c = ws.CellAt(row, col);
     switch (c.kind) {
-    case CellKind::Text:
-        return c.text;
-    case CellKind::Number:
-        return FormatNumber(c.number, ws.Format(c.format).numberFormat);
-    default:
-        return {};
+    case CellKind::Text: return c.text;
+    case CellKind::Number: return FormatNumber(c.number, ws.Format(c.format).numberFormat);
+    default: return {};
     }
 }
 

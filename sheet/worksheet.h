@@ -98,7 +98,7 @@ struct PageLayout {
     // Margins in millimetres.
     double leftMargin = 20, rightMargin = 20, topMargin = 20, bottomMargin = 20;
     double headerMargin = 10, footerMargin = 10;
-    bool fitToPages = false; // scale so the print range fits fitWidth x fitHeight pages
+    bool fitToPages = false;         // scale so the print range fits fitWidth x fitHeight pages
     int fitWidth = 1, fitHeight = 0; // 0 = as many pages as needed
     std::optional<Range> printRange;
     int repeatFirstRow = -1, repeatLastRow = -1; // rows repeated on every page; -1 = none

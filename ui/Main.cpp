@@ -45,19 +45,13 @@ const QColor Panel2Brush(255, 230, 230);
 const QColor Panel2Text(0, 128, 128);
 const QColor Panel3Brush(243, 243, 173);
 
-QString VersionText(double version)
-{
-    return QString::number(version, 'f', 2);
-}
+QString VersionText(double version) { return QString::number(version, 'f', 2); }
 
 } // namespace
 
 // --- status bar ---
 
-TMainStatusBar::TMainStatusBar(TfrmMain *owner) : QStatusBar(owner), FOwner(owner)
-{
-    setSizeGripEnabled(false);
-}
+TMainStatusBar::TMainStatusBar(TfrmMain *owner) : QStatusBar(owner), FOwner(owner) { setSizeGripEnabled(false); }
 
 void TMainStatusBar::SetHints(const QStringList &hints)
 {
@@ -244,8 +238,8 @@ void TfrmMain::BuildCommands()
     static const Command commands[] = {
         {&TfrmMain::mnuFileNew, "mnuFileNew", "New", "Ctrl+N", "Create new traverse file", "New traverse file",
          &TfrmMain::NewFile},
-        {&TfrmMain::mnuFileOpen, "mnuFileOpen", "Open...", "Ctrl+O", "Open traverse file ...",
-         "Open traverse file...", &TfrmMain::tbtMainOpenClick},
+        {&TfrmMain::mnuFileOpen, "mnuFileOpen", "Open...", "Ctrl+O", "Open traverse file ...", "Open traverse file...",
+         &TfrmMain::tbtMainOpenClick},
         {&TfrmMain::mnuFileSave, "mnuFileSave", "Save", "Ctrl+S", "Save traverse file", "Save traverse file...",
          &TfrmMain::tbtMainSaveClick},
         {&TfrmMain::mnuFiveSaveAs, "mnuFiveSaveAs", "Save As...", "Ctrl+Alt+S", "", "", &TfrmMain::mnuFileSaveAsClick},
@@ -264,8 +258,8 @@ void TfrmMain::BuildCommands()
          "View result of traverse computation...", "Review Previous Traverse Calculation Records",
          &TfrmMain::tbtMemoClick},
         {&TfrmMain::mnuProjectCalcResult, "mnuProjectCalcResult", "Computation result ...", "",
-         "Check result and error...", "Verify calculation results against tolerance limits",
-         &TfrmMain::tbtSummaryClick, true},
+         "Check result and error...", "Verify calculation results against tolerance limits", &TfrmMain::tbtSummaryClick,
+         true},
         {&TfrmMain::mnuProjectViewPlot, "mnuProjectViewPlot", "Traverse plot ...", "", "Traverse plot...",
          "Plot Traverse Map", &TfrmMain::tbtViewPlotClick, true},
         {&TfrmMain::mnuProjectLinkExcel, "mnuProjectLinkExcel", "Send result to Microsoft Excel ...", "", "",
@@ -276,7 +270,8 @@ void TfrmMain::BuildCommands()
         {&TfrmMain::mnuHelpAbout, "mnuHelpAbout", "About ...", "", "", "", &TfrmMain::mnuHelpAboutClick},
         {&TfrmMain::actPrintPreview, "actPrintPreview", "Print preview", "", "", "ตรวจดูผลลัพธ์ก่อนจัดพิมพ์",
          &TfrmMain::mnuFilePrintPreviewClick},
-        {&TfrmMain::actPrinterSetup, "actPrinterSetup", "Printer setup", "", "", "", &TfrmMain::mnuFilePrinterSetupClick},
+        {&TfrmMain::actPrinterSetup, "actPrinterSetup", "Printer setup", "", "", "",
+         &TfrmMain::mnuFilePrinterSetupClick},
         {&TfrmMain::actPrint, "actPrint", "Print", "", "", "ตั้งค่าเครื่องพิมพ์", &TfrmMain::tbtPrintClick},
     };
     for (const Command &c : commands) {
@@ -556,10 +551,7 @@ void TfrmMain::SetResultButtonsEnabled(bool enabled)
         separator->setEnabled(enabled);
 }
 
-QList<QAction *> TfrmMain::ToolBarItems() const
-{
-    return tlbMain->actions();
-}
+QList<QAction *> TfrmMain::ToolBarItems() const { return tlbMain->actions(); }
 
 QString TfrmMain::PanelText(int index) const
 {
@@ -568,20 +560,14 @@ QString TfrmMain::PanelText(int index) const
     return StatusBar1->Panels[index].Text;
 }
 
-void TfrmMain::SetPanelText(int index, const QString &text)
-{
-    StatusBar1->SetPanelText(index, text);
-}
+void TfrmMain::SetPanelText(int index, const QString &text) { StatusBar1->SetPanelText(index, text); }
 
 QString TfrmMain::PlainCaption() const
 {
     return ApplicationTitle + QStringLiteral(" V") + VersionText(FDocument.ProgramVersion());
 }
 
-QString TfrmMain::CaptionWithFile(const QString &path) const
-{
-    return PlainCaption() + QStringLiteral(" - ") + path;
-}
+QString TfrmMain::CaptionWithFile(const QString &path) const { return PlainCaption() + QStringLiteral(" - ") + path; }
 
 void TfrmMain::StatusBar1DrawPanel(QPainter &canvas, int index, const QRect &rect)
 {
@@ -594,7 +580,10 @@ void TfrmMain::StatusBar1DrawPanel(QPainter &canvas, int index, const QRect &rec
     QFont font = StatusBar1->font();
     switch (index) {
     case 0: brush = Panel1Brush; break;
-    case 1: brush = Panel2Brush; pen = Panel2Text; break;
+    case 1:
+        brush = Panel2Brush;
+        pen = Panel2Text;
+        break;
     default:
         brush = Panel3Brush;
         font.setItalic(true);
@@ -636,9 +625,7 @@ bool TfrmMain::event(QEvent *e)
         if (isVisible())
             FitFrameOnScreen();
         break;
-    case QEvent::WindowActivate:
-        FormActivate();
-        break;
+    case QEvent::WindowActivate: FormActivate(); break;
     case QEvent::StatusTip: {
         // The hint of the command under the mouse goes into the second panel and stays there
         // until the next one; the empty tip of leaving a menu changes nothing. The status
@@ -648,8 +635,7 @@ bool TfrmMain::event(QEvent *e)
             SetPanelText(1, hint);
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return QMainWindow::event(e);
 }
@@ -671,8 +657,8 @@ void TfrmMain::showEvent(QShowEvent *e)
     // away from the first row and column; now that they are laid out they start at the top left.
     if (!FShownOnce) {
         FShownOnce = true;
-        for (QAbstractScrollArea *grid : {static_cast<QAbstractScrollArea *>(InputGrid),
-                                          static_cast<QAbstractScrollArea *>(ResultSheet)}) {
+        for (QAbstractScrollArea *grid :
+             {static_cast<QAbstractScrollArea *>(InputGrid), static_cast<QAbstractScrollArea *>(ResultSheet)}) {
             if (!grid)
                 continue;
             grid->horizontalScrollBar()->setValue(0);
@@ -704,10 +690,7 @@ void TfrmMain::FormActivate()
         OpenFromCommandLine(CommandLine.at(1));
 }
 
-void TfrmMain::GridChanged()
-{
-    FDocument.SetModified(true);
-}
+void TfrmMain::GridChanged() { FDocument.SetModified(true); }
 
 // --- commands ---
 

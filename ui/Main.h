@@ -155,7 +155,7 @@ public:
     // --- the document and what shows it ---
     TDocument &Document() { return FDocument; }
     const TDocument &Document() const { return FDocument; }
-    TTravGrid *InputGrid = nullptr;             // the input grid on TabSheet1
+    TTravGrid *InputGrid = nullptr;              // the input grid on TabSheet1
     TPrintOutSpreadSheet *ResultSheet = nullptr; // the result worksheet on TabSheet2
     std::unique_ptr<TCalcMemoBox> LogBox;
     QPointer<QProgressBar> StatusProgress;

@@ -34,15 +34,18 @@ constexpr TColor LightFontColors[travgrid::DataColCount] = {
 };
 
 // Number formats of columns 0 to 6.
-const char *const NumberFormats[travgrid::DataColCount] = {"", "", "#0.000000", "#0.000000", "#0.0000", "#0.000",
-                                                           "#0.000"};
+const char *const NumberFormats[travgrid::DataColCount] = {"",        "",       "#0.000000", "#0.000000",
+                                                           "#0.0000", "#0.000", "#0.000"};
 
 // The fill of a blocked cell, in both themes: red 166, green 202, blue 240.
 const QColor BlockedFill(166, 202, 240);
 
 const BorderStyle SilverThin{LineStyle::Thin, Color::FromBGR(0xC0C0C0)};
 
-Color ToColor(const QColor &c) { return Color::Rgb(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())); }
+Color ToColor(const QColor &c)
+{
+    return Color::Rgb(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()));
+}
 
 } // namespace
 
@@ -221,10 +224,8 @@ void TTravGrid::KeyDown(int &Key, Qt::KeyboardModifiers Shift)
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Left:
-    case Qt::Key_Right:
-        break;
-    default:
-        return;
+    case Qt::Key_Right: break;
+    default: return;
     }
     if (Editing) {
         Key = 0;
@@ -283,8 +284,7 @@ void TTravGrid::KeyDown(int &Key, Qt::KeyboardModifiers Shift)
         SetCurrentCell(row, c);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -300,16 +300,13 @@ void TTravGrid::keyPressEvent(QKeyEvent *event)
         // The grid's ordinary handling: an arrow key steps one cell further when that cell
         // may be current; Home and End add nothing, Ctrl+End goes on to the column's last row.
         switch (key) {
-        case Qt::Key_Home:
-            event->accept();
-            return;
+        case Qt::Key_Home: event->accept(); return;
         case Qt::Key_End:
             if (event->modifiers() & Qt::ControlModifier)
                 SetCurrentCell(RowCount() - 1, Col());
             event->accept();
             return;
-        default:
-            break;
+        default: break;
         }
         TsTravWorkSheetGrid::keyPressEvent(event);
     });
@@ -393,20 +390,11 @@ void TTravGrid::PopupMenuClick(int index)
 {
     Guarded(this, [&] {
         switch (index) {
-        case 0:
-            ToggleEditable();
-            break;
-        case 2:
-            CutToClipboard();
-            break;
-        case 3:
-            CopyToClipboard();
-            break;
-        case 4:
-            PasteFromClipboard();
-            break;
-        default:
-            break;
+        case 0: ToggleEditable(); break;
+        case 2: CutToClipboard(); break;
+        case 3: CopyToClipboard(); break;
+        case 4: PasteFromClipboard(); break;
+        default: break;
         }
     });
 }

@@ -27,9 +27,7 @@ QString WithTrailingSeparator(const QString &folder)
 
 std::unique_ptr<TConfigurations> AppConfig;
 
-TConfigurations::TConfigurations() : TConfigurations(QCoreApplication::applicationDirPath())
-{
-}
+TConfigurations::TConfigurations() : TConfigurations(QCoreApplication::applicationDirPath()) {}
 
 TConfigurations::TConfigurations(const QString &programFolder)
 {
@@ -83,7 +81,4 @@ void CreateAppConfig()
         AppConfig = std::make_unique<TConfigurations>();
 }
 
-void FreeAppConfig()
-{
-    AppConfig.reset();
-}
+void FreeAppConfig() { AppConfig.reset(); }

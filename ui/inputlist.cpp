@@ -20,7 +20,8 @@ std::string RowName(int row)
 
 std::string NumberErrorMessage(int row, int column, const std::string &text)
 {
-    const std::string title = column >= 0 && column < DataColCount ? std::string(ColumnTitles[column]) : std::to_string(column);
+    const std::string title =
+        column >= 0 && column < DataColCount ? std::string(ColumnTitles[column]) : std::to_string(column);
     return RowName(row) + ", column \"" + title + "\": \"" + text + "\" is not a number.";
 }
 
@@ -35,15 +36,9 @@ const std::string &CellText(const TFillGrid &fill, int col, int row)
     return column[static_cast<std::size_t>(row)];
 }
 
-std::string Trimmed(const TFillGrid &fill, int col, int row)
-{
-    return TrimBlanks(CellText(fill, col, row));
-}
+std::string Trimmed(const TFillGrid &fill, int col, int row) { return TrimBlanks(CellText(fill, col, row)); }
 
-bool IsBlank(const std::string &trimmed)
-{
-    return trimmed.empty() || trimmed == ".";
-}
+bool IsBlank(const std::string &trimmed) { return trimmed.empty() || trimmed == "."; }
 
 // The number a trimmed cell text holds; 0 for an empty text.
 double Number(const std::string &trimmed, int col, int row)

@@ -9,9 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-TCalcMemoForm::TCalcMemoForm(QWidget *parent) : QDialog(parent)
-{
-}
+TCalcMemoForm::TCalcMemoForm(QWidget *parent) : QDialog(parent) {}
 
 TCalcMemoBox::TCalcMemoBox(QWidget *owner) : QObject(nullptr), FOwner(owner)
 {

@@ -58,16 +58,10 @@ private:
     bool FActive = true;
 };
 
-QString FromUtf8(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
+QString FromUtf8(const std::string &text) { return QString::fromStdString(text); }
 
 // A version number as the file commands show it ("%4.2f").
-QString FormatVersionText(double version)
-{
-    return QString::number(version, 'f', 2).rightJustified(4);
-}
+QString FormatVersionText(double version) { return QString::number(version, 'f', 2).rightJustified(4); }
 
 // The name the spreadsheet program shows the sent result under: the file's name with ".XLS" for
 // its extension; ".XLS" alone without a file.
@@ -116,13 +110,9 @@ bool TfrmMain::QuerySaveChanges(const QString &question)
         return true;
     switch (ShowMessageBox(this, QMessageBox::Information, question,
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
-    case QMessageBox::Yes:
-        tbtMainSaveClick();
-        return !SaveAborted;
-    case QMessageBox::No:
-        return true;
-    default:
-        return false;
+    case QMessageBox::Yes: tbtMainSaveClick(); return !SaveAborted;
+    case QMessageBox::No: return true;
+    default: return false;
     }
 }
 
@@ -287,10 +277,7 @@ void TfrmMain::mnuFileSaveAsClick()
 
 // --- closing ---
 
-void TfrmMain::mnuFileExitClick()
-{
-    close();
-}
+void TfrmMain::mnuFileExitClick() { close(); }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {

@@ -14,10 +14,7 @@ QPointer<TPrintPreviewForm> PrintPreviewForm;
 QPointer<TfrmPlotTraverse> frmPlotTraverse;
 
 // Outside any namespace, as the resource initialiser needs.
-static void RegisterProgramImages()
-{
-    Q_INIT_RESOURCE(programimages);
-}
+static void RegisterProgramImages() { Q_INIT_RESOURCE(programimages); }
 
 void InitializeUnits()
 {
@@ -27,10 +24,7 @@ void InitializeUnits()
     InstallStationTemplate();
 }
 
-void FinalizeUnits()
-{
-    FreeAppConfig();
-}
+void FinalizeUnits() { FreeAppConfig(); }
 
 void PrepareApplication(bool dark)
 {

@@ -138,10 +138,7 @@ QRect TProgressBar3D::BarBounds() const
     return QRect(QPoint(l, top), QSize(rt - l, b - top));
 }
 
-QString TProgressBar3D::PercentText() const
-{
-    return QStringLiteral("%1%").arg(PercentDone());
-}
+QString TProgressBar3D::PercentText() const { return QStringLiteral("%1%").arg(PercentDone()); }
 
 void TProgressBar3D::RepaintNow()
 {

@@ -49,8 +49,8 @@ void DrawOpen(QPainter &p)
 {
     p.setPen(Outline(QColor(150, 100, 20)));
     p.setBrush(QColor(230, 180, 60));
-    p.drawPolygon(QPolygonF({QPointF(2, 8), QPointF(11, 8), QPointF(14, 11), QPointF(28, 11), QPointF(28, 27),
-                             QPointF(2, 27)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(2, 8), QPointF(11, 8), QPointF(14, 11), QPointF(28, 11), QPointF(28, 27), QPointF(2, 27)}));
     p.setBrush(QColor(250, 210, 100));
     p.drawPolygon(QPolygonF({QPointF(6, 15), QPointF(31, 15), QPointF(27, 27), QPointF(2, 27)}));
 }

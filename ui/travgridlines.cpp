@@ -66,12 +66,9 @@ std::string CellValueText(const sheet::Worksheet &ws, int row, int col)
 {
     const sheet::Cell &c = ws.CellAt(row, col);
     switch (c.kind) {
-    case sheet::CellKind::Empty:
-        return {};
-    case sheet::CellKind::Text:
-        return c.text;
-    case sheet::CellKind::Number:
-        return GeneralNumberText(c.number);
+    case sheet::CellKind::Empty: return {};
+    case sheet::CellKind::Text: return c.text;
+    case sheet::CellKind::Number: return GeneralNumberText(c.number);
     }
     return {};
 }

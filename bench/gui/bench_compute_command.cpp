@@ -27,8 +27,11 @@ void TypeLongTraverse(TTravGrid &grid)
     const int stations = 999;
     for (int i = 0; i < stations; ++i) {
         const int row = 2 * i + 1;
-        const std::string name = i == 0 ? "A" : i == 1 ? "B" : i == stations - 2 ? "C" : i == stations - 1 ? "D"
-                                                                                   : "P" + std::to_string(i - 1);
+        const std::string name = i == 0              ? "A"
+                                 : i == 1            ? "B"
+                                 : i == stations - 2 ? "C"
+                                 : i == stations - 1 ? "D"
+                                                     : "P" + std::to_string(i - 1);
         WriteCellText(ws, row, StationColumn, name);
         if (i > 0 && i < stations - 1)
             WriteCellText(ws, row, AngleColumn, "180.0000");

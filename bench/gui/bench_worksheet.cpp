@@ -31,7 +31,8 @@ std::vector<std::string> Lines(bool full)
         if (i + 1 == Stations)
             break;
         const double az = (i * 37) % 360 + 0.123;
-        const std::string azimuths = full ? FormatFixed(az, 5) + "\t" + FormatFixed(az, 5) + "\t" : FormatFixed(az, 5) + "\t";
+        const std::string azimuths =
+            full ? FormatFixed(az, 5) + "\t" + FormatFixed(az, 5) + "\t" : FormatFixed(az, 5) + "\t";
         std::string leg = "\t\t\t\t" + azimuths + FormatFixed(141.421, 3) + "\t" + FormatFixed(141.40123456, 8) + "\t" +
                           FormatFixed(100.123, 8) + "\t" + FormatFixed(-99.87, 8) + "\t";
         leg += full ? "\t\t" : "";

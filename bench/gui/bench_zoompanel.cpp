@@ -22,7 +22,8 @@ std::vector<drawingtest::PlotStation> WindingTraverse(int count)
     Point3D at{612000, 1525000, 0};
     double bearing = 0.3;
     for (int i = 0; i < count; ++i) {
-        stations.push_back({at, i % 7 == 0, std::fmod(90 + 37.0 * i, 180.0), (i % 7 == 0 ? "BM" : "T") + std::to_string(i)});
+        stations.push_back(
+            {at, i % 7 == 0, std::fmod(90 + 37.0 * i, 180.0), (i % 7 == 0 ? "BM" : "T") + std::to_string(i)});
         const double leg = 100 + 20 * std::sin(i * 0.7);
         bearing += 0.35 * std::sin(i * 0.11) + 0.05;
         at.x += leg * std::sin(bearing);

@@ -18,25 +18,25 @@ namespace excel {
 
 // Numbers of Excel's object model, under the names the object model gives them.
 namespace xl {
-constexpr int None = -4142;       // no line, no interior
-constexpr int Continuous = 1;     // line style
-constexpr int Hairline = 1;       // border weights
+constexpr int None = -4142;   // no line, no interior
+constexpr int Continuous = 1; // line style
+constexpr int Hairline = 1;   // border weights
 constexpr int Thin = 2;
 constexpr int Medium = -4138;
 constexpr int Thick = 4;
-constexpr int EdgeLeft = 7;       // border index of a range's outer edges
+constexpr int EdgeLeft = 7; // border index of a range's outer edges
 constexpr int EdgeTop = 8;
 constexpr int EdgeBottom = 9;
 constexpr int EdgeRight = 10;
-constexpr int Left = -4131;       // border index, horizontal alignment
-constexpr int Right = -4152;      // border index, horizontal alignment
-constexpr int Top = -4160;        // border index, vertical alignment
-constexpr int Bottom = -4107;     // border index, vertical alignment
-constexpr int Center = -4108;     // horizontal and vertical alignment
-constexpr int General = 1;        // horizontal alignment
+constexpr int Left = -4131;   // border index, horizontal alignment
+constexpr int Right = -4152;  // border index, horizontal alignment
+constexpr int Top = -4160;    // border index, vertical alignment
+constexpr int Bottom = -4107; // border index, vertical alignment
+constexpr int Center = -4108; // horizontal and vertical alignment
+constexpr int General = 1;    // horizontal alignment
 constexpr int CenterAcrossSelection = 7;
-constexpr int Solid = 1;          // interior pattern
-constexpr int Automatic = -4105;  // pattern colour index
+constexpr int Solid = 1;           // interior pattern
+constexpr int Automatic = -4105;   // pattern colour index
 constexpr int ColorIndexWhite = 2; // interior colour index: white in the default palette
 } // namespace xl
 
@@ -51,14 +51,14 @@ public:
 class StyleRef {
 public:
     virtual ~StyleRef() = default;
-    virtual void SetFontBold(bool bold) = 0;                       // Font().Bold =
-    virtual void SetFontSize(double points) = 0;                   // Font().Size =
-    virtual void SetFontName(const std::u16string &name) = 0;      // Font().Name =
-    virtual void SetHorizontalAlignment(int alignment) = 0;        // HorizontalAlignment =
-    virtual void SetVerticalAlignment(int alignment) = 0;          // VerticalAlignment =
+    virtual void SetFontBold(bool bold) = 0;                        // Font().Bold =
+    virtual void SetFontSize(double points) = 0;                    // Font().Size =
+    virtual void SetFontName(const std::u16string &name) = 0;       // Font().Name =
+    virtual void SetHorizontalAlignment(int alignment) = 0;         // HorizontalAlignment =
+    virtual void SetVerticalAlignment(int alignment) = 0;           // VerticalAlignment =
     virtual void SetNumberFormat(const std::u16string &format) = 0; // NumberFormat =
-    virtual void SetBorderLineStyle(int index, int lineStyle) = 0; // Borders(index).LineStyle =
-    virtual void SetBorderWeight(int index, int weight) = 0;       // Borders(index).Weight =
+    virtual void SetBorderLineStyle(int index, int lineStyle) = 0;  // Borders(index).LineStyle =
+    virtual void SetBorderWeight(int index, int weight) = 0;        // Borders(index).Weight =
 };
 
 // A cell block of a sheet.
@@ -96,8 +96,8 @@ public:
 class ApplicationRef {
 public:
     virtual ~ApplicationRef() = default;
-    virtual std::unique_ptr<WorkbookRef> AddWorkbook() = 0; // WorkBooks().Add()
-    virtual std::unique_ptr<SheetRef> AddSheet() = 0;       // Sheets().Add(): a sheet of the active workbook
+    virtual std::unique_ptr<WorkbookRef> AddWorkbook() = 0;     // WorkBooks().Add()
+    virtual std::unique_ptr<SheetRef> AddSheet() = 0;           // Sheets().Add(): a sheet of the active workbook
     virtual void SetCaption(const std::u16string &caption) = 0; // Caption =
     virtual void SetVisible(bool visible) = 0;                  // Visible =
 };

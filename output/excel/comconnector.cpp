@@ -33,7 +33,8 @@ std::string FromOle(const wchar_t *text)
 {
     if (text == nullptr)
         return {};
-    return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t *>(text), SysStringLen(const_cast<BSTR>(text))));
+    return Utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t *>(text), SysStringLen(const_cast<BSTR>(text))));
 }
 
 std::string FromName(const wchar_t *name)
@@ -132,7 +133,8 @@ public:
     {
         Variant v;
         v.FV.vt = VT_BSTR;
-        v.FV.bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR *>(value.data()), static_cast<UINT>(value.size()));
+        v.FV.bstrVal =
+            SysAllocStringLen(reinterpret_cast<const OLECHAR *>(value.data()), static_cast<UINT>(value.size()));
         if (v.FV.bstrVal == nullptr && !value.empty())
             throw AutomationError("out of memory for a text.");
         return v;

@@ -51,9 +51,9 @@ struct ColumnStyle {
     double width; // characters; 0 = unchanged
 };
 constexpr ColumnStyle ColumnStyles[] = {
-    {1, 1, u"TableColStation", 6},    {2, 2, u"TableColStation", 10},  {3, 3, u"TableColDecimal6", 11},
-    {4, 4, u"TableColDecimal2", 0},   {5, 6, u"TableColDecimal6", 11}, {7, 8, u"TableColDecimal3", 11},
-    {9, 12, u"TableColDecimal3", 0},  {13, 14, u"TableColNEDecimal3", 12.2},
+    {1, 1, u"TableColStation", 6},   {2, 2, u"TableColStation", 10},        {3, 3, u"TableColDecimal6", 11},
+    {4, 4, u"TableColDecimal2", 0},  {5, 6, u"TableColDecimal6", 11},       {7, 8, u"TableColDecimal3", 11},
+    {9, 12, u"TableColDecimal3", 0}, {13, 14, u"TableColNEDecimal3", 12.2},
 };
 
 // The nine named styles.
@@ -89,19 +89,19 @@ std::string FailureMessage(const std::string &reason)
 TExcelAutomation::TExcelAutomation() : TExcelAutomation(excel::MakeDefaultConnector()) {}
 
 TExcelAutomation::TExcelAutomation(std::unique_ptr<excel::Connector> connector)
-    : FConnector(std::move(connector)),
-      FColumnTitles{"No.",
-                    "Station",
-                    std::string("Observed") + CR + "Angle",
-                    std::string("Corr.") + CR + "(sec)",
-                    std::string("Adjusted") + CR + "Angle",
-                    std::string("Adjusted") + CR + "Azimuth",
-                    std::string("Observed") + CR + "Distance",
-                    std::string("Grid") + CR + "Distance",
-                    "Lat.",
-                    "Dep.",
-                    std::string("Correction") + CR + "Lat." + CR + "Dep.",
-                    std::string("Adjusted Coordinate") + CR + "Northing" + CR + "Easting"}
+    : FConnector(std::move(connector)), FColumnTitles{"No.",
+                                                      "Station",
+                                                      std::string("Observed") + CR + "Angle",
+                                                      std::string("Corr.") + CR + "(sec)",
+                                                      std::string("Adjusted") + CR + "Angle",
+                                                      std::string("Adjusted") + CR + "Azimuth",
+                                                      std::string("Observed") + CR + "Distance",
+                                                      std::string("Grid") + CR + "Distance",
+                                                      "Lat.",
+                                                      "Dep.",
+                                                      std::string("Correction") + CR + "Lat." + CR + "Dep.",
+                                                      std::string("Adjusted Coordinate") + CR + "Northing" + CR +
+                                                          "Easting"}
 {
 }
 
@@ -280,8 +280,10 @@ void TExcelAutomation::WriteSummary(std::int32_t &row)
     const int right = HalfColumns + 2;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string separator = n >= 3 ? "  Section => " + std::to_string(i + 1) + " = " : " = ";
-        WriteCell(row, 2, "Error angle" + separator + FormatFixedWidth(Summary.ErrorAngles[i] * 3600, 4, 2) + " second.");
-        WriteCell(row, right, "Correction angle = " + FormatFixedWidth(Summary.CorrectionAngles[i] * 3600, 4, 2) + " second.");
+        WriteCell(row, 2,
+                  "Error angle" + separator + FormatFixedWidth(Summary.ErrorAngles[i] * 3600, 4, 2) + " second.");
+        WriteCell(row, right,
+                  "Correction angle = " + FormatFixedWidth(Summary.CorrectionAngles[i] * 3600, 4, 2) + " second.");
         ++row;
         Progress(row);
     }
@@ -349,8 +351,7 @@ void TExcelAutomation::WriteTableHeader(std::int32_t &row, const std::vector<std
             c += 2;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     row += 2;

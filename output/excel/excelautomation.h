@@ -88,7 +88,10 @@ private:
 
     void Progress(std::int32_t nextRow);
     void WriteCell(std::int32_t row, std::int32_t column, const std::u16string &value);
-    void WriteCell(std::int32_t row, std::int32_t column, std::string_view utf8) { WriteCell(row, column, ToOleString(utf8)); }
+    void WriteCell(std::int32_t row, std::int32_t column, std::string_view utf8)
+    {
+        WriteCell(row, column, ToOleString(utf8));
+    }
     // Sheet.Range(Sheet.Cells(row1, column1), Sheet.Cells(row2, column2))
     std::unique_ptr<excel::RangeRef> CellRange(std::int32_t row1, std::int32_t column1, std::int32_t row2,
                                                std::int32_t column2);

@@ -39,19 +39,14 @@ BorderSide SideOf(int index)
 {
     switch (index) {
     case xl::EdgeLeft:
-    case xl::Left:
-        return SideLeft;
+    case xl::Left: return SideLeft;
     case xl::EdgeTop:
-    case xl::Top:
-        return SideTop;
+    case xl::Top: return SideTop;
     case xl::EdgeBottom:
-    case xl::Bottom:
-        return SideBottom;
+    case xl::Bottom: return SideBottom;
     case xl::EdgeRight:
-    case xl::Right:
-        return SideRight;
-    default:
-        Refuse("border index " + std::to_string(index) + " is not supported.");
+    case xl::Right: return SideRight;
+    default: Refuse("border index " + std::to_string(index) + " is not supported.");
     }
 }
 
@@ -272,7 +267,10 @@ private:
     {
         SheetModel &sh = Sh();
         const bool vertical = side == SideLeft || side == SideRight;
-        const int fixed = side == SideLeft ? FArea.col1 : side == SideRight ? FArea.col2 : side == SideTop ? FArea.row1 : FArea.row2;
+        const int fixed = side == SideLeft    ? FArea.col1
+                          : side == SideRight ? FArea.col2
+                          : side == SideTop   ? FArea.row1
+                                              : FArea.row2;
         const int from = vertical ? FArea.row1 : FArea.col1, to = vertical ? FArea.row2 : FArea.col2;
         for (int i = from; i <= to; ++i)
             f((vertical ? sh.At(i, fixed) : sh.At(fixed, i)).format.borders[side]);

@@ -46,7 +46,7 @@ struct CellFormatModel {
 };
 
 struct CellModel {
-    std::u16string value;           // as written; empty = no value
+    std::u16string value;             // as written; empty = no value
     std::u16string style = u"Normal"; // the style last applied
     CellFormatModel format;
 };
@@ -55,7 +55,10 @@ struct CellModel {
 struct Area {
     int row1 = 1, col1 = 1, row2 = 1, col2 = 1;
     bool Contains(int r, int c) const { return r >= row1 && r <= row2 && c >= col1 && c <= col2; }
-    bool Intersects(const Area &o) const { return row1 <= o.row2 && o.row1 <= row2 && col1 <= o.col2 && o.col1 <= col2; }
+    bool Intersects(const Area &o) const
+    {
+        return row1 <= o.row2 && o.row1 <= row2 && col1 <= o.col2 && o.col1 <= col2;
+    }
     friend bool operator==(const Area &, const Area &) = default;
 };
 
@@ -93,8 +96,8 @@ class ModelSession {
 public:
     ApplicationModel app;
     bool recordCalls = false;
-    std::vector<std::string> calls; // one canonical line per call, when recorded
-    int failAtCall = 0;             // the call (from 1) that fails; 0 = none
+    std::vector<std::string> calls;                // one canonical line per call, when recorded
+    int failAtCall = 0;                            // the call (from 1) that fails; 0 = none
     std::function<void(ModelSession &)> onVisible; // run when the application is made visible
 
     // Counts (and records) a call; throws AutomationError when it is the one set to fail.

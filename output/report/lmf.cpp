@@ -43,9 +43,9 @@ std::int32_t FontHeight(const TFontSpec &font, int pixelsPerInch) { return -MulD
 
 const char *lmfClassName(const TlmfObject &object)
 {
-    static constexpr const char *Names[] = {"TlmfMoveTo", "TlmfLineTo",  "TlmfLine",    "TlmfText",  "TlmfColor",
-                                            "TlmfClip",   "TlmfRect",    "TlmfFillRect", "TlmfEllipse", "TlmfFont",
-                                            "TlmfBrush",  "TlmfPen",     "TlmfGraph",   "TlmfPolyline", "TlmfPolygon"};
+    static constexpr const char *Names[] = {"TlmfMoveTo", "TlmfLineTo", "TlmfLine",     "TlmfText",     "TlmfColor",
+                                            "TlmfClip",   "TlmfRect",   "TlmfFillRect", "TlmfEllipse",  "TlmfFont",
+                                            "TlmfBrush",  "TlmfPen",    "TlmfGraph",    "TlmfPolyline", "TlmfPolygon"};
     static_assert(std::size(Names) == std::variant_size_v<TlmfObject>);
     return Names[object.index()];
 }

@@ -177,9 +177,8 @@ struct TlmfPolygon {
     bool operator==(const TlmfPolygon &) const = default;
 };
 
-using TlmfObject = std::variant<TlmfMoveTo, TlmfLineTo, TlmfLine, TlmfText, TlmfColor, TlmfClip, TlmfRect,
-                                TlmfFillRect, TlmfEllipse, TlmfFont, TlmfBrush, TlmfPen, TlmfGraph, TlmfPolyline,
-                                TlmfPolygon>;
+using TlmfObject = std::variant<TlmfMoveTo, TlmfLineTo, TlmfLine, TlmfText, TlmfColor, TlmfClip, TlmfRect, TlmfFillRect,
+                                TlmfEllipse, TlmfFont, TlmfBrush, TlmfPen, TlmfGraph, TlmfPolyline, TlmfPolygon>;
 // The object's class name, as streams carry it ("TlmfText", ...).
 const char *lmfClassName(const TlmfObject &object);
 

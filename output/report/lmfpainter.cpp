@@ -17,10 +17,7 @@
 
 namespace {
 
-QColor ToQColor(TColor c, QColor whenDefault)
-{
-    return c == clDefault ? whenDefault : QColorOf(c);
-}
+QColor ToQColor(TColor c, QColor whenDefault) { return c == clDefault ? whenDefault : QColorOf(c); }
 
 // The rectangle with exclusive right and bottom edges, as Qt's inclusive one.
 QRect Exclusive(const TRect &r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)); }
@@ -47,8 +44,9 @@ QFont ToQFont(const TFontSpec &font, int height)
     // metrics, close to Tahoma's) for the others.
     const QString name = QString::fromStdString(font.Name);
     QFont f;
-    f.setFamilies({name, name.contains(QLatin1String("times"), Qt::CaseInsensitive) ? QStringLiteral("Liberation Serif")
-                                                                                    : QStringLiteral("Liberation Sans")});
+    f.setFamilies({name, name.contains(QLatin1String("times"), Qt::CaseInsensitive)
+                             ? QStringLiteral("Liberation Serif")
+                             : QStringLiteral("Liberation Sans")});
     const int h = height == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(height);
     f.setPixelSize(std::max(1, h));
     f.setBold(font.Bold);

@@ -211,9 +211,7 @@ public:
         Value v;
         v.Type = static_cast<ValueType>(U8());
         switch (v.Type) {
-        case vaInt32:
-            v.Int = I32();
-            break;
+        case vaInt32: v.Int = I32(); break;
         case vaString:
         case vaBinary: {
             const std::int32_t n = I32();
@@ -223,10 +221,8 @@ public:
             break;
         }
         case vaFalse:
-        case vaTrue:
-            break;
-        default:
-            Fail("unknown value type of \"" + std::string(name) + "\"");
+        case vaTrue: break;
+        default: Fail("unknown value type of \"" + std::string(name) + "\"");
         }
         return v;
     }

@@ -27,8 +27,8 @@ TPx Clamp32(double v)
 // A position as the canvas takes it.
 int C(TPx v)
 {
-    return static_cast<int>(std::clamp<TPx>(v, std::numeric_limits<std::int32_t>::min(),
-                                            std::numeric_limits<std::int32_t>::max()));
+    return static_cast<int>(
+        std::clamp<TPx>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::string FieldText(const char16_t *units, std::size_t capacity) { return Utf16ToUtf8(FixedText(units, capacity)); }
@@ -41,8 +41,7 @@ TPx Trunc(double v) { return Clamp32(std::trunc(v)); }
 
 TReportLayout::TReportLayout(const TReportInput &input, TDrawOptions &options, const TReportSetup &setup,
                              const TTextMeasurer &measurer, std::vector<TlmfImage> &pages)
-    : FInput(input), FOptions(options), FMeasurer(measurer), FPages(pages),
-      FGeometry(UsableGeometry(setup.Geometry)),
+    : FInput(input), FOptions(options), FMeasurer(measurer), FPages(pages), FGeometry(UsableGeometry(setup.Geometry)),
       FScreenPpi(setup.ScreenPixelsPerInch >= 1 && setup.ScreenPixelsPerInch <= 10000 ? setup.ScreenPixelsPerInch : 96)
 {
 }
@@ -146,14 +145,9 @@ void TReportLayout::DrawHeaderFooter(std::int32_t pageNumber)
                           "\" is not valid: it may hold one \"%d\" (with an optional width, as in \"%3d\") "
                           "and \"%%\" for a percent sign, nothing else after a \"%\".");
     switch (FOptions.PrintPageNumber) {
-    case TPrintPageNumber::pnBottom:
-        DrawTextLine(fy, FOptions.PageNumAlign, number, FOptions.PageNumFont);
-        break;
-    case TPrintPageNumber::pnTop:
-        DrawTextLine(hy, FOptions.PageNumAlign, number, FOptions.PageNumFont);
-        break;
-    default:
-        break;
+    case TPrintPageNumber::pnBottom: DrawTextLine(fy, FOptions.PageNumAlign, number, FOptions.PageNumFont); break;
+    case TPrintPageNumber::pnTop: DrawTextLine(hy, FOptions.PageNumAlign, number, FOptions.PageNumFont); break;
+    default: break;
     }
 }
 
@@ -165,15 +159,11 @@ void TReportLayout::DrawTextLine(TPx y, TAlignment align, std::string_view text,
     const TTextSize size = MeasureDrawn(text, font, saved);
     TPx x = 0;
     switch (align) {
-    case TAlignment::taLeftJustify:
-        x = Trunc(CmToPx(FOptions.MarginLeft));
-        break;
+    case TAlignment::taLeftJustify: x = Trunc(CmToPx(FOptions.MarginLeft)); break;
     case TAlignment::taRightJustify:
         x = FGeometry.PageWidthPx - Round(CmToPx(FOptions.MarginRight)) - size.Width;
         break;
-    case TAlignment::taCenter:
-        x = FGeometry.PageWidthPx / 2 - size.Width / 2;
-        break;
+    case TAlignment::taCenter: x = FGeometry.PageWidthPx / 2 - size.Width / 2; break;
     }
     const TPx top = FCanvas->Font.CharSet == THAI_CHARSET ? y - size.Height / 3 : y - size.Height / 2;
     FCanvas->TextOut(C(x), C(top), text);
@@ -186,47 +176,29 @@ void TReportLayout::DrawTextAt(TPx x, TPx y, TAlignment align, std::string_view 
     const TTextSize size = MeasureDrawn(text, font, saved);
     TPx left = 0;
     switch (align) {
-    case TAlignment::taLeftJustify:
-        left = x;
-        break;
-    case TAlignment::taRightJustify:
-        left = x - size.Width;
-        break;
-    case TAlignment::taCenter:
-        left = x - size.Width / 2;
-        break;
+    case TAlignment::taLeftJustify: left = x; break;
+    case TAlignment::taRightJustify: left = x - size.Width; break;
+    case TAlignment::taCenter: left = x - size.Width / 2; break;
     }
     FCanvas->TextOut(C(left), C(y), text);
     FCanvas->Font = saved;
 }
 
-void TReportLayout::DrawTextInRect(TPx left, TPx top, TPx right, TPx bottom, TTextStyle style,
-                                   std::string_view text, const TFontSpec &font)
+void TReportLayout::DrawTextInRect(TPx left, TPx top, TPx right, TPx bottom, TTextStyle style, std::string_view text,
+                                   const TFontSpec &font)
 {
     TFontSpec saved;
     const TTextSize size = MeasureDrawn(text, font, saved);
     TPx x = 0, y = 0;
     switch (style.Alignment) {
-    case TAlignment::taLeftJustify:
-        x = left + 2;
-        break;
-    case TAlignment::taRightJustify:
-        x = right - 5 - size.Width;
-        break;
-    case TAlignment::taCenter:
-        x = (left + right) / 2 - size.Width / 2;
-        break;
+    case TAlignment::taLeftJustify: x = left + 2; break;
+    case TAlignment::taRightJustify: x = right - 5 - size.Width; break;
+    case TAlignment::taCenter: x = (left + right) / 2 - size.Width / 2; break;
     }
     switch (style.Layout) {
-    case TTextLayout::tlTop:
-        y = top;
-        break;
-    case TTextLayout::tlCenter:
-        y = (top + bottom) / 2 - size.Height / 2;
-        break;
-    case TTextLayout::tlBottom:
-        y = bottom - size.Height;
-        break;
+    case TTextLayout::tlTop: y = top; break;
+    case TTextLayout::tlCenter: y = (top + bottom) / 2 - size.Height / 2; break;
+    case TTextLayout::tlBottom: y = bottom - size.Height; break;
     }
     FCanvas->TextRect(TRect{C(left), C(top), C(right), C(bottom)}, C(x), C(y), text);
     FCanvas->Font = saved;
@@ -282,8 +254,7 @@ void TReportLayout::DrawProjectInfo()
     DrawPair("LOOP NO.  :  " + FieldText(info.LoopNo), "OBSERVED DATE  :  " + FieldText(info.SurveyedDate), font);
     FY += h;
     h = NeedLines(font);
-    DrawPair("FROM STATION  :  " + FieldText(info.FromStation), "TO STATION  :  " + FieldText(info.ToStation),
-             font);
+    DrawPair("FROM STATION  :  " + FieldText(info.FromStation), "TO STATION  :  " + FieldText(info.ToStation), font);
     FY += h;
     DrawVLine(FXL, top, FY, thick);
     DrawVLine(FXR, top, FY, thick);
@@ -313,8 +284,7 @@ void TReportLayout::DrawSummary()
         line("Error angle" + section + FormatFixedWidth(s.ErrorAngles[i] * 3600, 4, 2) + " second.", correction);
     }
     if (s.OnUTM && s.UseMeanElevation)
-        line("Mean Latitude = " +
-                 Utf16ToUtf8(DegToDMSStr(FInput.ProjectInfo.SignSeparator ? 0 : 2, s.MeanLatitude)),
+        line("Mean Latitude = " + Utf16ToUtf8(DegToDMSStr(FInput.ProjectInfo.SignSeparator ? 0 : 2, s.MeanLatitude)),
              "Mean Elevation = " + FormatFixedWidth(s.MeanElevation, 4, 2) + " m.");
     else
         line("Mean Latitude =  -", "Mean Elevation =  -");

@@ -62,8 +62,7 @@ double NumberOf(std::string_view text, std::size_t lineIndex, std::size_t field)
 
 void TReportLayout::ComputeColumns()
 {
-    const double printable =
-        FGeometry.PageWidthPx - CmToPx(FOptions.MarginLeft) - CmToPx(FOptions.MarginRight);
+    const double printable = FGeometry.PageWidthPx - CmToPx(FOptions.MarginLeft) - CmToPx(FOptions.MarginRight);
     Layout(FOptions.HeaderColumns, HeaderWeights, printable);
     Layout(FOptions.BodyColumns, BodyWeights, printable);
 }
@@ -118,8 +117,7 @@ void TReportLayout::DrawTableHeader()
             DrawVLine(xm, top + h, top + 2 * h, thick);
             break;
         }
-        default:
-            continue; // an empty cell without its right rule
+        default: continue; // an empty cell without its right rule
         }
         DrawVLine(x2, top, top + 2 * h, thick);
     }

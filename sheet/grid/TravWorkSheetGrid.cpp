@@ -5,8 +5,8 @@
 #include <algorithm>
 
 void TsTravWorkSheetGrid::WriteHeaderCell(const std::string &Text, int Col1, int Col2, int Row1, int Row2,
-                                          sheet::HorAlign HorAlign, sheet::VertAlign VertAlign,
-                                          sheet::Color BackColor, sheet::Color FontColor, const sheet::Font &Font,
+                                          sheet::HorAlign HorAlign, sheet::VertAlign VertAlign, sheet::Color BackColor,
+                                          sheet::Color FontColor, const sheet::Font &Font,
                                           const sheet::BorderStyle &BorderStyle, std::uint8_t Borders)
 {
     const int c1 = SheetCol(Col1), c2 = SheetCol(Col2), r1 = SheetRow(Row1), r2 = SheetRow(Row2);

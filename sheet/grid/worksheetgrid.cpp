@@ -36,21 +36,12 @@ void DrawBorderLine(QPainter *p, int x1, int y1, int x2, int y2, int dx, int dy,
     pen.setCapStyle(Qt::FlatCap);
     int width = 1;
     switch (style.line) {
-    case LineStyle::Thin:
-        break;
-    case LineStyle::Medium:
-        width = 2;
-        break;
-    case LineStyle::Thick:
-        width = 3;
-        break;
-    case LineStyle::Dashed:
-        pen.setStyle(Qt::DashLine);
-        break;
+    case LineStyle::Thin: break;
+    case LineStyle::Medium: width = 2; break;
+    case LineStyle::Thick: width = 3; break;
+    case LineStyle::Dashed: pen.setStyle(Qt::DashLine); break;
     case LineStyle::Dotted:
-    case LineStyle::Hair:
-        pen.setStyle(Qt::DotLine);
-        break;
+    case LineStyle::Hair: pen.setStyle(Qt::DotLine); break;
     case LineStyle::Double:
         pen.setWidth(1);
         p->setPen(pen);
@@ -68,31 +59,17 @@ Qt::Alignment CellAlignment(const CellFormat &f, CellKind kind)
 {
     Qt::Alignment a;
     switch (f.horAlign) {
-    case HorAlign::Left:
-        a = Qt::AlignLeft;
-        break;
+    case HorAlign::Left: a = Qt::AlignLeft; break;
     case HorAlign::Center:
-    case HorAlign::CenterAcross:
-        a = Qt::AlignHCenter;
-        break;
-    case HorAlign::Right:
-        a = Qt::AlignRight;
-        break;
-    case HorAlign::Default:
-        a = kind == CellKind::Number ? Qt::AlignRight : Qt::AlignLeft;
-        break;
+    case HorAlign::CenterAcross: a = Qt::AlignHCenter; break;
+    case HorAlign::Right: a = Qt::AlignRight; break;
+    case HorAlign::Default: a = kind == CellKind::Number ? Qt::AlignRight : Qt::AlignLeft; break;
     }
     switch (f.vertAlign) {
-    case VertAlign::Top:
-        a |= Qt::AlignTop;
-        break;
-    case VertAlign::Center:
-        a |= Qt::AlignVCenter;
-        break;
+    case VertAlign::Top: a |= Qt::AlignTop; break;
+    case VertAlign::Center: a |= Qt::AlignVCenter; break;
     case VertAlign::Bottom:
-    case VertAlign::Default:
-        a |= Qt::AlignBottom;
-        break;
+    case VertAlign::Default: a |= Qt::AlignBottom; break;
     }
     return a;
 }
@@ -117,12 +94,9 @@ QVariant WorksheetItemModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return FGrid->CellDisplayText(index.row(), index.column());
-    case Qt::EditRole:
-        return FGrid->CellEditText(index.row(), index.column());
-    default:
-        return {};
+    case Qt::DisplayRole: return FGrid->CellDisplayText(index.row(), index.column());
+    case Qt::EditRole: return FGrid->CellEditText(index.row(), index.column());
+    default: return {};
     }
 }
 
@@ -562,12 +536,9 @@ QString WorksheetGrid::CellEditText(int sheetRow, int sheetCol) const
 {
     const Cell &c = FSheet->CellAt(sheetRow, sheetCol);
     switch (c.kind) {
-    case CellKind::Text:
-        return QString::fromStdString(c.text);
-    case CellKind::Number:
-        return QString::fromStdString(FormatNumber(c.number, std::string()));
-    default:
-        return {};
+    case CellKind::Text: return QString::fromStdString(c.text);
+    case CellKind::Number: return QString::fromStdString(FormatNumber(c.number, std::string()));
+    default: return {};
     }
 }
 

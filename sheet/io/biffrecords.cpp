@@ -72,10 +72,7 @@ const std::unordered_map<char32_t, unsigned char> &Cp874Table()
 
 } // namespace
 
-std::u16string Utf8ToUtf16(std::string_view text, bool &malformed)
-{
-    return ::Utf8ToUtf16(text, &malformed);
-}
+std::u16string Utf8ToUtf16(std::string_view text, bool &malformed) { return ::Utf8ToUtf16(text, &malformed); }
 
 std::string Utf8ToCp874(std::string_view text, bool &lost)
 {

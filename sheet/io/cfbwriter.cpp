@@ -63,7 +63,9 @@ std::string BuildCompoundFile(std::string_view name, std::string_view data)
         const std::uint32_t total = difatSectors + fatSectors + dirSectors + dataSectors;
         const std::uint32_t needFat = (total + EntriesPerFatSector - 1) / EntriesPerFatSector;
         const std::uint32_t needDifat =
-            needFat > HeaderDifatEntries ? (needFat - HeaderDifatEntries + EntriesPerFatSector - 2) / (EntriesPerFatSector - 1) : 0;
+            needFat > HeaderDifatEntries
+                ? (needFat - HeaderDifatEntries + EntriesPerFatSector - 2) / (EntriesPerFatSector - 1)
+                : 0;
         if (needFat == fatSectors && needDifat == difatSectors)
             break;
         fatSectors = needFat;

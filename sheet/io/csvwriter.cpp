@@ -71,14 +71,11 @@ std::string CsvText(const Worksheet &ws, char delimiter)
                 out += delimiter;
             const Cell &cell = ws.CellAt(r, c);
             switch (cell.kind) {
-            case CellKind::Text:
-                AppendField(out, ValidUtf8(cell.text), delimiter);
-                break;
+            case CellKind::Text: AppendField(out, ValidUtf8(cell.text), delimiter); break;
             case CellKind::Number:
                 AppendField(out, PlainNumberText(cell.number, ws.Format(cell.format).numberFormat), delimiter);
                 break;
-            case CellKind::Empty:
-                break;
+            case CellKind::Empty: break;
             }
         }
         out += "\r\n";

@@ -381,7 +381,8 @@ QByteArray Styles(const Worksheet &ws)
             height = std::max(height, 0.0);
             x.writeEmptyElement(NsStyle, "header-footer-properties");
             x.writeAttribute(NsFo, "min-height", Num(height / 10, "cm"));
-            x.writeAttribute(NsFo, isHeader ? "margin-bottom" : "margin-top", Num(std::max(height - lineMm, 0.0) / 10, "cm"));
+            x.writeAttribute(NsFo, isHeader ? "margin-bottom" : "margin-top",
+                             Num(std::max(height - lineMm, 0.0) / 10, "cm"));
         }
         x.writeEndElement();
     };
@@ -508,7 +509,8 @@ QByteArray ContentWriter::Write()
         c += n;
     }
 
-    const int headFirst = p.repeatFirstRow, headLast = p.repeatFirstRow >= 0 ? std::max(p.repeatFirstRow, p.repeatLastRow) : -1;
+    const int headFirst = p.repeatFirstRow,
+              headLast = p.repeatFirstRow >= 0 ? std::max(p.repeatFirstRow, p.repeatLastRow) : -1;
     for (int r = 0; r <= FLastRow;) {
         if (r == headFirst) {
             FX.writeStartElement(NsTable, "table-header-rows");
@@ -641,7 +643,8 @@ void ContentWriter::WriteCellStyle(int index)
     FX.writeAttribute(NsStyle, "family", "table-cell");
     FX.writeAttribute(NsStyle, "parent-style-name", "Default");
     if (FDataStyle[static_cast<std::size_t>(index)] >= 0)
-        FX.writeAttribute(NsStyle, "data-style-name", "N" + QString::number(FDataStyle[static_cast<std::size_t>(index)]));
+        FX.writeAttribute(NsStyle, "data-style-name",
+                          "N" + QString::number(FDataStyle[static_cast<std::size_t>(index)]));
 
     FX.writeEmptyElement(NsStyle, "table-cell-properties");
     FX.writeAttribute(NsFo, "background-color", f.background.none ? QStringLiteral("transparent") : Hex(f.background));
@@ -685,11 +688,13 @@ bool ContentWriter::SameEmptyCell(int r, int a, int b) const
 void ContentWriter::WriteRow(int r)
 {
     FX.writeStartElement(QStringLiteral("table:table-row"));
-    FX.writeAttribute(QStringLiteral("table:style-name"), FRowStyleName[static_cast<std::size_t>(FRowStyle[static_cast<std::size_t>(r)])]);
+    FX.writeAttribute(QStringLiteral("table:style-name"),
+                      FRowStyleName[static_cast<std::size_t>(FRowStyle[static_cast<std::size_t>(r)])]);
     const int cols = FWs.ColCount();
     // Cells after the last one with content, format or merge are left out.
     int last = cols - 1;
-    while (last >= 0 && FWs.CellAt(r, last).kind == CellKind::Empty && FWs.CellAt(r, last).format == 0 && Role(r, last) == -2)
+    while (last >= 0 && FWs.CellAt(r, last).kind == CellKind::Empty && FWs.CellAt(r, last).format == 0 &&
+           Role(r, last) == -2)
         --last;
     for (int c = 0; c <= last;) {
         int n = 1;
@@ -776,10 +781,11 @@ bool OdsWriter::Write(const Worksheet &ws, const std::string &path, std::string 
         return zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                         store ? 0 : 1) == 0;
     };
-    const bool added = add("mimetype", MimeType, std::strlen(MimeType), true) &&
-                       add("META-INF/manifest.xml", manifest.constData(), static_cast<std::size_t>(manifest.size()), false) &&
-                       add("content.xml", content.constData(), static_cast<std::size_t>(content.size()), false) &&
-                       add("styles.xml", styles.constData(), static_cast<std::size_t>(styles.size()), false);
+    const bool added =
+        add("mimetype", MimeType, std::strlen(MimeType), true) &&
+        add("META-INF/manifest.xml", manifest.constData(), static_cast<std::size_t>(manifest.size()), false) &&
+        add("content.xml", content.constData(), static_cast<std::size_t>(content.size()), false) &&
+        add("styles.xml", styles.constData(), static_cast<std::size_t>(styles.size()), false);
     if (!added || zip_close(zip) != 0) {
         error = WriteError(path, zip_strerror(zip));
         zip_discard(zip);

@@ -9,20 +9,13 @@ namespace sheet::io {
 const char *FilterText(FileFormat format)
 {
     switch (format) {
-    case FileFormat::Xlsx:
-        return "Excel XML spreadsheet (*.xlsx)";
-    case FileFormat::Excel97:
-        return "Excel 97-2003 spreadsheets (*.xls)";
-    case FileFormat::Excel5:
-        return "Excel 5 spreadsheet (*.xls)";
-    case FileFormat::Excel21:
-        return "Excel 2.1 spreadsheets (*.xls)";
-    case FileFormat::Ods:
-        return "LibreOffice/OpenOffice spreadsheet (*.ods)";
-    case FileFormat::Csv:
-        return "Comma-delimited files (*.csv)";
-    case FileFormat::WikiTable:
-        return "WikiTable (WikiMedia-Format, *.wikitable_wikimedia)";
+    case FileFormat::Xlsx: return "Excel XML spreadsheet (*.xlsx)";
+    case FileFormat::Excel97: return "Excel 97-2003 spreadsheets (*.xls)";
+    case FileFormat::Excel5: return "Excel 5 spreadsheet (*.xls)";
+    case FileFormat::Excel21: return "Excel 2.1 spreadsheets (*.xls)";
+    case FileFormat::Ods: return "LibreOffice/OpenOffice spreadsheet (*.ods)";
+    case FileFormat::Csv: return "Comma-delimited files (*.csv)";
+    case FileFormat::WikiTable: return "WikiTable (WikiMedia-Format, *.wikitable_wikimedia)";
     }
     return "";
 }
@@ -30,18 +23,13 @@ const char *FilterText(FileFormat format)
 const char *DefaultExtension(FileFormat format)
 {
     switch (format) {
-    case FileFormat::Xlsx:
-        return "xlsx";
+    case FileFormat::Xlsx: return "xlsx";
     case FileFormat::Excel97:
     case FileFormat::Excel5:
-    case FileFormat::Excel21:
-        return "xls";
-    case FileFormat::Ods:
-        return "ods";
-    case FileFormat::Csv:
-        return "csv";
-    case FileFormat::WikiTable:
-        return "wikitable_wikimedia";
+    case FileFormat::Excel21: return "xls";
+    case FileFormat::Ods: return "ods";
+    case FileFormat::Csv: return "csv";
+    case FileFormat::WikiTable: return "wikitable_wikimedia";
     }
     return "";
 }
@@ -51,8 +39,9 @@ void WriterRegistry::Add(std::unique_ptr<SpreadsheetWriter> writer)
     if (!writer)
         return;
     const FileFormat f = writer->Format();
-    auto it = std::lower_bound(FWriters.begin(), FWriters.end(), f,
-                               [](const std::unique_ptr<SpreadsheetWriter> &w, FileFormat x) { return w->Format() < x; });
+    auto it =
+        std::lower_bound(FWriters.begin(), FWriters.end(), f,
+                         [](const std::unique_ptr<SpreadsheetWriter> &w, FileFormat x) { return w->Format() < x; });
     if (it != FWriters.end() && (*it)->Format() == f)
         *it = std::move(writer);
     else

@@ -43,8 +43,7 @@ void AppendEscaped(std::string &out, const std::string &text)
             else
                 out += ' ';
             break;
-        default:
-            out += ch;
+        default: out += ch;
         }
     }
 }

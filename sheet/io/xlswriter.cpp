@@ -79,7 +79,6 @@ template <std::size_t N> int Nearest(const std::array<std::uint32_t, N> &table, 
     return best;
 }
 
-
 bool AllBelow256(const std::u16string &s)
 {
     return std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x100; });
@@ -115,20 +114,13 @@ unsigned Twips(double px) { return static_cast<unsigned>(std::clamp(std::lround(
 unsigned LineCode(LineStyle s)
 {
     switch (s) {
-    case LineStyle::Thin:
-        return 1;
-    case LineStyle::Medium:
-        return 2;
-    case LineStyle::Dashed:
-        return 3;
-    case LineStyle::Dotted:
-        return 4;
-    case LineStyle::Thick:
-        return 5;
-    case LineStyle::Double:
-        return 6;
-    case LineStyle::Hair:
-        return 7;
+    case LineStyle::Thin: return 1;
+    case LineStyle::Medium: return 2;
+    case LineStyle::Dashed: return 3;
+    case LineStyle::Dotted: return 4;
+    case LineStyle::Thick: return 5;
+    case LineStyle::Double: return 6;
+    case LineStyle::Hair: return 7;
     }
     return 1;
 }
@@ -136,28 +128,20 @@ unsigned LineCode(LineStyle s)
 unsigned HorCode(HorAlign a)
 {
     switch (a) {
-    case HorAlign::Left:
-        return 1;
-    case HorAlign::Center:
-        return 2;
-    case HorAlign::Right:
-        return 3;
-    case HorAlign::CenterAcross:
-        return 6;
-    default:
-        return 0;
+    case HorAlign::Left: return 1;
+    case HorAlign::Center: return 2;
+    case HorAlign::Right: return 3;
+    case HorAlign::CenterAcross: return 6;
+    default: return 0;
     }
 }
 
 unsigned VertCode(VertAlign a)
 {
     switch (a) {
-    case VertAlign::Top:
-        return 0;
-    case VertAlign::Center:
-        return 1;
-    default:
-        return 2; // bottom, the default
+    case VertAlign::Top: return 0;
+    case VertAlign::Center: return 1;
+    default: return 2; // bottom, the default
     }
 }
 
@@ -223,10 +207,9 @@ private:
 class XlsBuilder {
 public:
     XlsBuilder(const Worksheet &ws, XlsVersion version, std::vector<std::string> &losses)
-        : FWs(ws),
-          FVersion(version == XlsVersion::Excel97  ? Version::Biff8
-                   : version == XlsVersion::Excel5 ? Version::Biff5
-                                                   : Version::Biff2),
+        : FWs(ws), FVersion(version == XlsVersion::Excel97  ? Version::Biff8
+                            : version == XlsVersion::Excel5 ? Version::Biff5
+                                                            : Version::Biff2),
           FLosses(losses), FOut(FVersion)
     {
         FMaxRows = FVersion == Version::Biff8 ? 65536 : 16384;
@@ -241,10 +224,7 @@ private:
 
     bool Is8() const { return FVersion == Version::Biff8; }
     bool Is2() const { return FVersion == Version::Biff2; }
-    const char *VersionName() const
-    {
-        return Is8() ? "Excel 97-2003" : Is2() ? "Excel 2.1" : "Excel 5";
-    }
+    const char *VersionName() const { return Is8() ? "Excel 97-2003" : Is2() ? "Excel 2.1" : "Excel 5"; }
 
     // Records a loss at a place ("Cell B3", "Page footer"); losses with the same reason are
     // reported together, cells in one message.
@@ -292,17 +272,17 @@ private:
     int FMaxRows, FRows, FCols;
 
     PaletteMap FPalette;
-    std::vector<Font> FFonts;                      // fonts besides the default
-    std::vector<int> FFontOfFormat;                // BIFF2: font index (0-3) of each pool format
-    std::vector<std::uint16_t> FFontColor2;        // BIFF2: colour of each written font
-    std::vector<std::string> FFormats;             // number format codes besides General
+    std::vector<Font> FFonts;               // fonts besides the default
+    std::vector<int> FFontOfFormat;         // BIFF2: font index (0-3) of each pool format
+    std::vector<std::uint16_t> FFontColor2; // BIFF2: colour of each written font
+    std::vector<std::string> FFormats;      // number format codes besides General
     std::unordered_map<std::string, unsigned> FFormatIndex;
-    std::vector<int> FXfOfFormat;                  // XF index of each pool format
+    std::vector<int> FXfOfFormat; // XF index of each pool format
     struct XfVariant {
         int pool;
         int hor;
     };
-    std::vector<XfVariant> FXfVariants;            // pool formats with another alignment, after them
+    std::vector<XfVariant> FXfVariants; // pool formats with another alignment, after them
     int FFirstVariantXf = 0;
     std::unordered_map<std::int64_t, int> FCellXf; // cells using a variant: row << 16 | col -> XF
     std::vector<std::u16string> FStrings;          // BIFF8 shared strings
@@ -318,7 +298,7 @@ private:
     };
     std::vector<LossGroup> FLossGroups;
     std::unordered_map<std::string, std::size_t> FLossIndex; // kind + reason -> group
-    std::unordered_set<std::string> FLossSeen;                // place + reason
+    std::unordered_set<std::string> FLossSeen;               // place + reason
 };
 
 void XlsBuilder::Loss(const std::string &place, const std::string &reason)
@@ -449,7 +429,8 @@ void XlsBuilder::CollectTables()
             else
                 it->second += uses[static_cast<std::size_t>(i)];
         }
-        std::stable_sort(counted.begin(), counted.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+        std::stable_sort(counted.begin(), counted.end(),
+                         [](const auto &a, const auto &b) { return a.second > b.second; });
         for (const auto &p : counted)
             if (static_cast<int>(FFonts.size()) + 1 < Biff2MaxFonts)
                 FFonts.push_back(p.first);
@@ -669,7 +650,8 @@ Bytes XlsBuilder::Xf5(const CellFormat &f, int hor) const
     b.U16(static_cast<unsigned>(FontIndex(f.font)))
         .U16(FormatIndex(f.numberFormat))
         .U16(0x0001)
-        .U8((hor >= 0 ? static_cast<unsigned>(hor) : HorCode(f.horAlign)) | (f.wrap ? 0x08 : 0) | (VertCode(f.vertAlign) << 4))
+        .U8((hor >= 0 ? static_cast<unsigned>(hor) : HorCode(f.horAlign)) | (f.wrap ? 0x08 : 0) |
+            (VertCode(f.vertAlign) << 4))
         .U8(0xFC)
         .U32(fore | (AutomaticBackground << 7) | (std::uint32_t(fill ? 1 : 0) << 16) | (style[S] << 22) |
              (color[S] << 25))
@@ -717,8 +699,8 @@ void XlsBuilder::WriteXfs()
         Bytes b;
         const unsigned used = i == 0 ? 0x00 : 0xF4;
         if (Is8())
-            b.U16(0).U16(0).U16(0xFFF5).U8(0x20).U8(0).U8(0).U8(used).U32(0).U32(0).U16(
-                AutomaticForeground | (AutomaticBackground << 7));
+            b.U16(0).U16(0).U16(0xFFF5).U8(0x20).U8(0).U8(0).U8(used).U32(0).U32(0).U16(AutomaticForeground |
+                                                                                        (AutomaticBackground << 7));
         else
             b.U16(0).U16(0).U16(0xFFF5).U8(0x20).U8(used).U32(AutomaticForeground | (AutomaticBackground << 7)).U32(0);
         FOut.Record(rec::Xf, b);
@@ -775,8 +757,14 @@ void XlsBuilder::WriteNames()
         if (Is8())
             formula.U16(0).U16(n.range.row1).U16(n.range.row2).U16(n.range.col1).U16(n.range.col2);
         else
-            formula.U16(0xFFFF).Zeros(8).U16(0).U16(0).U16(n.range.row1).U16(n.range.row2).U8(n.range.col1).U8(
-                n.range.col2);
+            formula.U16(0xFFFF)
+                .Zeros(8)
+                .U16(0)
+                .U16(0)
+                .U16(n.range.row1)
+                .U16(n.range.row2)
+                .U8(n.range.col1)
+                .U8(n.range.col2);
         Bytes b;
         b.U16(0x0020).U8(0).U8(1).U16(static_cast<unsigned>(formula.Size()));
         b.U16(Is8() ? 0 : 1).U16(1).U8(0).U8(0).U8(0).U8(0);
@@ -881,7 +869,8 @@ void XlsBuilder::WriteGlobals()
     FOut.Record(rec::CodePage, Bytes().U16(Is8() ? biff::CodePageUtf16 : biff::CodePageThai));
     if (!Is8())
         WriteNames(); // BIFF5 keeps its link table and names ahead of the formatting records
-    FOut.Record(rec::Window1, Bytes().U16(0).U16(0).U16(0x4000).U16(0x2000).U16(0x0038).U16(0).U16(0).U16(1).U16(0x0258));
+    FOut.Record(rec::Window1,
+                Bytes().U16(0).U16(0).U16(0x4000).U16(0x2000).U16(0x0038).U16(0).U16(0).U16(1).U16(0x0258));
     FOut.Record(rec::DateMode, Bytes().U16(0));
     WriteFonts();
     WriteFormats();
@@ -927,7 +916,8 @@ void XlsBuilder::WritePageSetup()
     if (Is2())
         return; // BIFF2 has neither paper size, orientation nor fitting
     Bytes setup;
-    setup.U16(9) // paper size: A4, as in every format that names one
+    setup
+        .U16(9) // paper size: A4, as in every format that names one
         .U16(100)
         .U16(1)
         .U16(static_cast<unsigned>(std::clamp(pl.fitWidth, 0, 32767)))
@@ -974,12 +964,14 @@ void XlsBuilder::WriteCell(int row, int col)
     const int xf = CellXf(row, col);
     const bool asText = cell.kind == CellKind::Text || (cell.kind == CellKind::Number && !std::isfinite(cell.number));
     if (cell.kind == CellKind::Number && !std::isfinite(cell.number))
-        Loss("Cell " + CellName(row, col), "the number is not finite; it was written as the text \"" +
-             DisplayText(FWs, row, col) + "\".");
+        Loss("Cell " + CellName(row, col),
+             "the number is not finite; it was written as the text \"" + DisplayText(FWs, row, col) + "\".");
     Bytes b;
     if (Is2()) {
         auto it = FCellXf.find((std::int64_t(row) << 16) | col);
-        auto attr = Attr2(pool, xf, it == FCellXf.end() ? -1 : FXfVariants[static_cast<std::size_t>(it->second - FFirstVariantXf)].hor);
+        auto attr =
+            Attr2(pool, xf,
+                  it == FCellXf.end() ? -1 : FXfVariants[static_cast<std::size_t>(it->second - FFirstVariantXf)].hor);
         if (xf >= 63) {
             FOut.Record(rec::Ixfe, Bytes().U16(static_cast<unsigned>(xf)));
             attr[0] = 63;
@@ -1049,7 +1041,14 @@ void XlsBuilder::WriteCells()
                     flags |= 0x0040;
                 if (custom && h <= 0)
                     flags |= 0x0020;
-                b.U16(r).U16(colMic).U16(colMac).U16(Twips(custom ? h : defH)).U16(0).U16(0).U16(flags).U16(StyleXfCount);
+                b.U16(r)
+                    .U16(colMic)
+                    .U16(colMac)
+                    .U16(Twips(custom ? h : defH))
+                    .U16(0)
+                    .U16(0)
+                    .U16(flags)
+                    .U16(StyleXfCount);
                 FOut.Record(rec::Row, b);
             }
         }
@@ -1125,7 +1124,7 @@ void XlsBuilder::WriteSheet()
         }
     if (dropped > 0)
         Loss({}, std::to_string(dropped) + " cells beyond row " + std::to_string(FMaxRows) + " or column " +
-             ColumnName(MaxCols - 1) + " were not written: " + VersionName() + " sheets end there.");
+                     ColumnName(MaxCols - 1) + " were not written: " + VersionName() + " sheets end there.");
     Bytes dim;
     const unsigned r1 = firstRow < 0 ? 0 : static_cast<unsigned>(firstRow);
     const unsigned r2 = firstRow < 0 ? 0 : static_cast<unsigned>(lastRow + 1);
@@ -1155,7 +1154,9 @@ std::string XlsBuilder::Build()
     // Sheet names: at most 31 characters, none of : \ / ? * [ ].
     FSheetName = FWs.name.empty() ? std::string("Sheet1") : FWs.name;
     if (!Is2() && FSheetName.find_first_of(":\\/?*[]") != std::string::npos) { // BIFF2 files have no sheet name
-        std::replace_if(FSheetName.begin(), FSheetName.end(), [](char ch) { return std::string_view(":\\/?*[]").find(ch) != std::string_view::npos; }, '_');
+        std::replace_if(
+            FSheetName.begin(), FSheetName.end(),
+            [](char ch) { return std::string_view(":\\/?*[]").find(ch) != std::string_view::npos; }, '_');
         Loss("Sheet name", "the characters : \\ / ? * [ ] are not allowed in sheet names; they were written as \"_\".");
     }
 
@@ -1198,12 +1199,9 @@ public:
     FileFormat Format() const override
     {
         switch (FVersion) {
-        case XlsVersion::Excel97:
-            return FileFormat::Excel97;
-        case XlsVersion::Excel5:
-            return FileFormat::Excel5;
-        case XlsVersion::Excel21:
-            break;
+        case XlsVersion::Excel97: return FileFormat::Excel97;
+        case XlsVersion::Excel5: return FileFormat::Excel5;
+        case XlsVersion::Excel21: break;
         }
         return FileFormat::Excel21;
     }

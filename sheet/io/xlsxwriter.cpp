@@ -323,7 +323,8 @@ bool XlsxWriter::Write(const Worksheet &ws, const std::string &path, std::string
                 bool cut = false;
                 const std::string text = CutToUtf16Units(LfLineBreaks(ValidUtf8(cell.text)), MaxCellText, cut);
                 if (cut && !cutAny) {
-                    Warn(warnings, "Texts longer than 32767 characters are cut (first in cell " + CellName(r, c) + ").");
+                    Warn(warnings,
+                         "Texts longer than 32767 characters are cut (first in cell " + CellName(r, c) + ").");
                     cutAny = true;
                 }
                 worksheet_write_string(sh, row, col, text.c_str(), fmt);
@@ -337,9 +338,7 @@ bool XlsxWriter::Write(const Worksheet &ws, const std::string &path, std::string
                     worksheet_write_string(sh, row, col, FormatNumber(cell.number, "").c_str(), fmt);
                 }
                 break;
-            case CellKind::Empty:
-                worksheet_write_blank(sh, row, col, fmt);
-                break;
+            case CellKind::Empty: worksheet_write_blank(sh, row, col, fmt); break;
             }
         }
     }
@@ -363,11 +362,13 @@ bool XlsxWriter::Write(const Worksheet &ws, const std::string &path, std::string
     const std::string footer = HeaderFooterText(p.footer, "footer", warnings);
     worksheet_set_footer_opt(sh, footer.c_str(), &fopt);
     if (p.fitToPages)
-        worksheet_fit_to_pages(sh, static_cast<uint16_t>(std::max(p.fitWidth, 0)), static_cast<uint16_t>(std::max(p.fitHeight, 0)));
+        worksheet_fit_to_pages(sh, static_cast<uint16_t>(std::max(p.fitWidth, 0)),
+                               static_cast<uint16_t>(std::max(p.fitHeight, 0)));
     if (p.printRange) {
         const Range &pr = *p.printRange;
-        worksheet_print_area(sh, static_cast<lxw_row_t>(std::max(pr.row1, 0)), static_cast<lxw_col_t>(std::max(pr.col1, 0)),
-                             static_cast<lxw_row_t>(std::max(pr.row2, 0)), static_cast<lxw_col_t>(std::max(pr.col2, 0)));
+        worksheet_print_area(sh, static_cast<lxw_row_t>(std::max(pr.row1, 0)),
+                             static_cast<lxw_col_t>(std::max(pr.col1, 0)), static_cast<lxw_row_t>(std::max(pr.row2, 0)),
+                             static_cast<lxw_col_t>(std::max(pr.col2, 0)));
     }
     if (p.repeatFirstRow >= 0)
         worksheet_repeat_rows(sh, static_cast<lxw_row_t>(p.repeatFirstRow),

@@ -55,8 +55,14 @@ TEST(CodePage, BytesBecomeUtf8AndWhatTheCodePageLacksBecomesTheReplacementCharac
     const Case cases[] = {
         {"WINDOWS-874", "", ""},
         {"WINDOWS-874", "\xCB\xC1\xD8\xB4 \x80", "หมุด €"},
-        {"WINDOWS-874", "x\xDB\xFC" "y", "x\uFFFD\uFFFDy"},
-        {"CP1252", "Gr\xF6\xDF" "e \x80", "Größe €"},
+        {"WINDOWS-874",
+         "x\xDB\xFC"
+         "y",
+         "x\uFFFD\uFFFDy"},
+        {"CP1252",
+         "Gr\xF6\xDF"
+         "e \x80",
+         "Größe €"},
         {"CP1252", "\x81", "\uFFFD"},
         {"CP932", "\x82\xA0\x82\xA2", "あい"},
         {"CP932", "a\x82", "a\uFFFD"}, // the second byte is missing

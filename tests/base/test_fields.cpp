@@ -8,12 +8,9 @@ TEST(CutField, Cases)
         const char *line, *field, *rest;
     };
     const Case cases[] = {
-        {"", "", ""},
-        {"abc", "", "abc"},          // no delimiter: the last field stays in the line
-        {"\t", "\t", ""},            // an empty field stands as the delimiter itself
-        {"\tx\t", "\t", "x\t"},
-        {"ab\tcd\t", "ab", "cd\t"},
-        {"ab\t", "ab", ""},
+        {"", "", ""},           {"abc", "", "abc"}, // no delimiter: the last field stays in the line
+        {"\t", "\t", ""},                           // an empty field stands as the delimiter itself
+        {"\tx\t", "\t", "x\t"}, {"ab\tcd\t", "ab", "cd\t"}, {"ab\t", "ab", ""},
     };
     for (const Case &c : cases) {
         std::string_view line = c.line;

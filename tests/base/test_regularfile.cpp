@@ -19,12 +19,9 @@ std::string Read(const fs::path &path)
 {
     std::string bytes = "untouched", error;
     switch (ReadRegularFile(path.string(), 8, bytes, error)) {
-    case TFileReadResult::Read:
-        return "read " + bytes;
-    case TFileReadResult::Missing:
-        return "missing" + (bytes == "untouched" ? std::string() : " (bytes changed)");
-    case TFileReadResult::Refused:
-        return "refused: " + error + (bytes == "untouched" ? "" : " (bytes changed)");
+    case TFileReadResult::Read: return "read " + bytes;
+    case TFileReadResult::Missing: return "missing" + (bytes == "untouched" ? std::string() : " (bytes changed)");
+    case TFileReadResult::Refused: return "refused: " + error + (bytes == "untouched" ? "" : " (bytes changed)");
     }
     return "?";
 }
@@ -42,8 +39,8 @@ TEST_F(RegularFile, OnlyRegularFilesUpToTheLimitAreRead)
     fs::create_symlink(Dir / "pipe", Dir / "link-to-pipe");
     struct Case {
         fs::path path;
-        std::string read;   // what Read gives
-        std::string kind;   // what NotARegularFileReason gives
+        std::string read; // what Read gives
+        std::string kind; // what NotARegularFileReason gives
     } const cases[] = {
         {Dir / "eight", "read 12345678", ""},
         {Dir / "empty", "read ", ""},
@@ -52,8 +49,7 @@ TEST_F(RegularFile, OnlyRegularFilesUpToTheLimitAreRead)
         {Dir / "none", "missing", ""},
         {Dir / "eight" / "below", "missing", ""},
         {Dir / "folder", "refused: the path names a folder, not a file", "the path names a folder, not a file"},
-        {Dir / "pipe", "refused: the path names a named pipe, not a file",
-         "the path names a named pipe, not a file"},
+        {Dir / "pipe", "refused: the path names a named pipe, not a file", "the path names a named pipe, not a file"},
         {Dir / "link-to-pipe", "refused: the path names a named pipe, not a file",
          "the path names a named pipe, not a file"},
         {"/dev/zero", "refused: the path names a device, not a file", "the path names a device, not a file"},
@@ -74,16 +70,11 @@ std::string OpenOutcome(bool opened, const TRegularFile &file)
         return "open " + std::to_string(file.Size());
     const TFileFailure &f = file.Failure();
     switch (f.Step) {
-    case TFileFailure::TStep::PathStatus:
-        return f.Missing ? "path: missing" : "path: " + f.System;
-    case TFileFailure::TStep::Open:
-        return "open failed: " + f.System;
-    case TFileFailure::TStep::NotRegular:
-        return "not regular: " + FileKindReason(f.Kind);
-    case TFileFailure::TStep::TooLarge:
-        return "too large: " + std::to_string(f.Size);
-    default:
-        return "other";
+    case TFileFailure::TStep::PathStatus: return f.Missing ? "path: missing" : "path: " + f.System;
+    case TFileFailure::TStep::Open: return "open failed: " + f.System;
+    case TFileFailure::TStep::NotRegular: return "not regular: " + FileKindReason(f.Kind);
+    case TFileFailure::TStep::TooLarge: return "too large: " + std::to_string(f.Size);
+    default: return "other";
     }
 }
 
@@ -97,8 +88,8 @@ TEST_F(RegularFile, OpenRefusesWhatItOpenedAndCheckAndOpenRefusesBeforeOpening)
     struct Case {
         fs::path path;
         std::uint64_t maxSize;
-        std::string open;          // what Open gives
-        std::string checkAndOpen;  // what CheckAndOpen gives
+        std::string open;         // what Open gives
+        std::string checkAndOpen; // what CheckAndOpen gives
     } const cases[] = {
         {Dir / "nine", 9, "open 9", "open 9"},
         {Dir / "nine", NoFileSizeLimit, "open 9", "open 9"},

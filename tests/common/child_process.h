@@ -88,8 +88,7 @@ inline ChildResult RunInChild(const std::function<std::string()> &work)
     }
     ::close(fds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFSIGNALED(status))
         r.Signal = WTERMSIG(status);
     return r;

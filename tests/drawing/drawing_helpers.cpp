@@ -96,9 +96,8 @@ int RunIn(const std::filesystem::path &folder, const std::string &command, std::
     const std::filesystem::path home = folder / "home";
     std::filesystem::create_directories(home);
     const std::filesystem::path log = folder / "command.log";
-    const std::string line = "cd " + Quote(folder.string()) + " && HOME=" + Quote(home.string()) +
-                             " timeout -k 5 " + std::to_string(seconds) + " " + command + " >" +
-                             Quote(log.string()) + " 2>&1 </dev/null";
+    const std::string line = "cd " + Quote(folder.string()) + " && HOME=" + Quote(home.string()) + " timeout -k 5 " +
+                             std::to_string(seconds) + " " + command + " >" + Quote(log.string()) + " 2>&1 </dev/null";
     const int rc = std::system(line.c_str());
     output = ReadFile(log);
     return rc == -1 ? -1 : WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
@@ -107,7 +106,8 @@ int RunIn(const std::filesystem::path &folder, const std::string &command, std::
 bool HaveEzdxf(const std::filesystem::path &folder)
 {
     std::string out;
-    return std::filesystem::exists("/usr/bin/python3") && RunIn(folder, "/usr/bin/python3 -c 'import ezdxf'", out, 60) == 0;
+    return std::filesystem::exists("/usr/bin/python3") &&
+           RunIn(folder, "/usr/bin/python3 -c 'import ezdxf'", out, 60) == 0;
 }
 
 std::string DxfDumpScript() { return QUANDRELITE_DXF_DUMP_SCRIPT; }
@@ -119,7 +119,10 @@ std::string DxfDump(const std::filesystem::path &folder, const std::string &argu
     return out;
 }
 
-bool HaveLibreCad() { return std::filesystem::exists("/usr/bin/librecad") && std::filesystem::exists("/usr/bin/pdftoppm"); }
+bool HaveLibreCad()
+{
+    return std::filesystem::exists("/usr/bin/librecad") && std::filesystem::exists("/usr/bin/pdftoppm");
+}
 
 bool RenderWithLibreCad(const std::filesystem::path &folder, const std::vector<std::string> &names, int dpi, bool grey,
                         std::string &error)
@@ -139,8 +142,9 @@ bool RenderWithLibreCad(const std::filesystem::path &folder, const std::vector<s
             error = name + ".pdf was not written: " + out;
             return false;
         }
-        if (RunIn(folder, "/usr/bin/pdftoppm -r " + std::to_string(dpi) + (grey ? " -gray " : " ") +
-                              Quote(pdf.string()) + " " + Quote(name),
+        if (RunIn(folder,
+                  "/usr/bin/pdftoppm -r " + std::to_string(dpi) + (grey ? " -gray " : " ") + Quote(pdf.string()) + " " +
+                      Quote(name),
                   out) != 0) {
             error = "pdftoppm failed on " + name + ".pdf: " + out;
             return false;

@@ -31,7 +31,9 @@ inline std::vector<PlotStation> LongTraverse(int count)
     for (int i = 0; i < count; ++i) {
         const double t = i * 0.01;
         s.push_back({{651234.567 + 37.125 * i + 5 * std::sin(t), 1512345.678 + 12.5 * std::cos(t) + 0.375 * i, 0},
-                     i % 10 == 0, std::fmod(i * 37.5, 180.0), "ST" + std::to_string(i)});
+                     i % 10 == 0,
+                     std::fmod(i * 37.5, 180.0),
+                     "ST" + std::to_string(i)});
     }
     return s;
 }
@@ -45,7 +47,8 @@ inline std::unique_ptr<DXF_Object> PlotShapedDrawing(std::string_view name, cons
     marks.colour_index = 7;
     drawing->absorb(*BuildStationTemplate());
     Entity_List &blocks = drawing->find_or_create_layer("0").find_or_create_list(BlockListName);
-    for (Block_ *block : {static_cast<Block_ *>(blocks.entities[0].get()), static_cast<Block_ *>(blocks.entities[1].get())})
+    for (Block_ *block :
+         {static_cast<Block_ *>(blocks.entities[0].get()), static_cast<Block_ *>(blocks.entities[1].get())})
         block->radius_scale = {6, 6, 6};
     for (std::size_t i = 0; i + 1 < stations.size(); ++i)
         legs.file_entity(std::make_unique<Line_>(stations[i].at, stations[i + 1].at, stations[i].control ? 1 : 5));

@@ -17,11 +17,10 @@ std::string GroupText(const std::vector<Group> &groups, const char *eol)
 std::string FileText(const std::vector<Group> &blocks, const std::vector<Group> &entities,
                      const std::vector<std::pair<std::string, int>> &layerTable)
 {
-    std::vector<Group> g = {{0, "SECTION"}, {2, "HEADER"},  {9, "$EXTMIN"}, {10, "-1"},    {20, "-1"},
-                            {30, "0"},      {9, "$EXTMAX"}, {10, "100"},    {20, "100"},   {30, "0"},
-                            {0, "ENDSEC"},  {0, "SECTION"}, {2, "TABLES"},  {0, "TABLE"},  {2, "VPORT"},
-                            {0, "VPORT"},   {2, "*ACTIVE"}, {70, "0"},      {0, "ENDTAB"}, {0, "TABLE"},
-                            {2, "LAYER"}};
+    std::vector<Group> g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$EXTMIN"}, {10, "-1"},   {20, "-1"},     {30, "0"},
+                            {9, "$EXTMAX"}, {10, "100"},   {20, "100"},    {30, "0"},    {0, "ENDSEC"},  {0, "SECTION"},
+                            {2, "TABLES"},  {0, "TABLE"},  {2, "VPORT"},   {0, "VPORT"}, {2, "*ACTIVE"}, {70, "0"},
+                            {0, "ENDTAB"},  {0, "TABLE"},  {2, "LAYER"}};
     for (const auto &[name, colour] : layerTable) {
         g.insert(g.end(), {{0, "LAYER"}, {2, name}, {70, "64"}, {62, std::to_string(colour)}, {6, "CONTINUOUS"}});
     }

@@ -64,8 +64,8 @@ std::unique_ptr<DXF_Object> EveryClassDrawing()
     auto mark = std::make_unique<Block_>("MARK", Point3D{1, 1, 0});
     mark->entities.push_back(std::make_unique<Arc_>(ZAxis3D, Point3D{1, 1, 0}, 0.5, 30, 300, 2));
     mark->entities.push_back(std::make_unique<Point_>(ZAxis3D, Point3D{1, 1, 0}, 2));
-    mark->entities.push_back(std::make_unique<Attdef_>(ZAxis3D, Point3D{1, 2, 0}, Origin3D, "?", "NAME",
-                                                       "Station name", 0, 0, 1, 2));
+    mark->entities.push_back(
+        std::make_unique<Attdef_>(ZAxis3D, Point3D{1, 2, 0}, Origin3D, "?", "NAME", "Station name", 0, 0, 1, 2));
     blocks.append_entity(std::move(mark));
     auto marked = std::make_unique<Insert_>(ZAxis3D, Point3D{1100, 2050, 0}, Point3D{2, 2, 1}, 0, 4,
                                             std::vector<std::unique_ptr<Attrib_>>{}, "MARK");
@@ -74,7 +74,8 @@ std::unique_ptr<DXF_Object> EveryClassDrawing()
 
     shapes.file_entity(std::make_unique<Circle_>(Point3D{0, 0, -1}, Point3D{-1020, 1980, 0}, 15, 3));
     shapes.file_entity(std::make_unique<Arc_>(ZAxis3D, Point3D{1040, 1960, 0}, 12.5, 10, 200, 0));
-    auto text = std::make_unique<Text_>(ZAxis3D, Point3D{1000, 1950, 0}, Point3D{1040, 1950, 0}, "Quandrelite plot", 5, 1, 6);
+    auto text =
+        std::make_unique<Text_>(ZAxis3D, Point3D{1000, 1950, 0}, Point3D{1040, 1950, 0}, "Quandrelite plot", 5, 1, 6);
     text->rotation = 90;
     shapes.file_entity(std::move(text));
     const Point3D ring[] = {{1100, 1950, 0}, {1120, 1950, 0}, {1120, 1970, 0}, {1100, 1970, 0}, {1100, 1950, 0}};
@@ -109,7 +110,12 @@ const std::vector<TextCase> &TextCases()
         {"CR LF", "A\r\nB", "A  B", "A  B", true},
         {"CR and LF alone", "x\ny\rz", "x y z", "x y z", false},
         {"typed escape", "C:\\U+0041\\x", "C:\\U+0041\\x", "C:\\U+005CU+0041\\x", false},
-        {"no UTF-8", "a\xFF" "b", "a\uFFFD" "b", "a\\U+FFFDb", false},
+        {"no UTF-8",
+         "a\xFF"
+         "b",
+         "a\uFFFD"
+         "b",
+         "a\\U+FFFDb", false},
     };
     return cases;
 }
@@ -126,15 +132,16 @@ std::unique_ptr<DXF_Object> TextsDrawing(std::string TextCase::*text)
         const bool escaped = c.bytes.find('\\') != std::string::npos;
         const std::string blockName = c.name && !escaped ? t : "B" + std::to_string(i);
         auto block = std::make_unique<Block_>(blockName, Origin3D);
-        block->entities.push_back(std::make_unique<Attdef_>(ZAxis3D, Point3D{0, 1, 0}, Origin3D, "?", t, t, 0, 0, 2, 0));
+        block->entities.push_back(
+            std::make_unique<Attdef_>(ZAxis3D, Point3D{0, 1, 0}, Origin3D, "?", t, t, 0, 0, 2, 0));
         blocks.append_entity(std::move(block));
         DXF_Layer &layer = drawing->create_layer(c.name ? t : "T" + std::to_string(i), false);
         const double y = -20.0 * double(i);
         layer.file_entity(std::make_unique<Text_>(ZAxis3D, Point3D{0, y, 0}, Origin3D, t, 4, 1, 0));
         std::vector<std::unique_ptr<Attrib_>> label;
         label.push_back(std::make_unique<Attrib_>(ZAxis3D, Point3D{60, y, 0}, Origin3D, t, t, 0, 0, 4, 5));
-        auto insert = std::make_unique<Insert_>(ZAxis3D, Point3D{60, y, 0}, Point3D{1, 1, 1}, 0, 6, std::move(label),
-                                                blockName);
+        auto insert =
+            std::make_unique<Insert_>(ZAxis3D, Point3D{60, y, 0}, Point3D{1, 1, 1}, 0, 6, std::move(label), blockName);
         insert->resolve_block(&blocks);
         inserts.file_entity(std::move(insert));
     }

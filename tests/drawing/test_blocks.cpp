@@ -23,8 +23,8 @@ std::vector<std::unique_ptr<Attrib_>> Labels(int n)
     return labels;
 }
 
-std::unique_ptr<Insert_> InsertOf(std::string_view block, const Point3D &at = {1, 2, 0}, const Point3D &scale = {1, 1, 1},
-                                  double degrees = 0)
+std::unique_ptr<Insert_> InsertOf(std::string_view block, const Point3D &at = {1, 2, 0},
+                                  const Point3D &scale = {1, 1, 1}, double degrees = 0)
 {
     return std::make_unique<Insert_>(ZAxis3D, at, scale, degrees, 6, Labels(0), block);
 }
@@ -192,8 +192,8 @@ TEST(Blocks, DrawingSetsTheRadiusScaleAndPlacesAttributesAtTheirOwnPoints)
     insert.draw(canvas, map.world_to_screen(), nullptr);
     // Label first (2.5 units at 1 px per unit is below 3 pixels: not drawn), then the block: the
     // circle radius 1 x 6 at 1 px per unit, the line through the insert's scale.
-    EXPECT_EQ(canvas.calls, (std::vector<std::string>{"pen #800080", "arc 4,84 16,96 16,90 16,90", "move 4,90",
-                                                       "line 16,90"}));
+    EXPECT_EQ(canvas.calls,
+              (std::vector<std::string>{"pen #800080", "arc 4,84 16,96 16,90 16,90", "move 4,90", "line 16,90"}));
 
     Mapping closer{10, 0, 1000};
     canvas.calls.clear();
@@ -213,7 +213,8 @@ TEST(Blocks, BlockRecordWritesItsEntitiesOnItsLayer)
     Block_ block("TBM", {1, 0, 0});
     block.entities.push_back(std::make_unique<Line_>(Point3D{0, 0, 0}, Point3D{1, 0, 0}, 6));
     // An attribute inside a block has no screen mapping when written: its alignment point.
-    block.entities.push_back(std::make_unique<Attrib_>(ZAxis3D, Point3D{1, 1, 0}, Point3D{2, 2, 0}, "x", "T", 0, 0, 1, 0));
+    block.entities.push_back(
+        std::make_unique<Attrib_>(ZAxis3D, Point3D{1, 1, 0}, Point3D{2, 2, 0}, "x", "T", 0, 0, 1, 0));
     Mapping map;
     EXPECT_EQ(Joined(RecordOf(block, "0", map.screen_to_world())),
               "0 BLOCK|8 0|2 TBM|70 2|10 1.000|20 0.000|30 0.000|3 TBM|1 |"
@@ -306,14 +307,14 @@ TEST(Texts, OriginAndOrientation)
         const char *text;
     };
     const Case cases[] = {
-        {90, 2, 0, "orient 0", "text 170,-109 P1"},     // horizontal, centred on the baseline
-        {90, 0, 0, "orient 0", "text 170,-99 P1"},      // top at the point
-        {90, 1, 2, "orient 0", "text 186,-119 P1"},     // right-justified: 16 px further, bottom at the point
-        {90, 0, 6, "orient 0", "text 178,-99 P1"},      // centred: 8 px further
-        {0, 0, 0, "orient 900", "text 100,-170 P1"},    // reads upwards
-        {180, 0, 0, "orient 2700", "text 99,-30 P1"},   // reads downwards
-        {270, 0, 0, "orient 1800", "text 30,-100 P1"},  // upside down
-        {90, 7, 9, "orient 0", "text 170,-99 P1"},      // unknown justifications: no offset
+        {90, 2, 0, "orient 0", "text 170,-109 P1"},    // horizontal, centred on the baseline
+        {90, 0, 0, "orient 0", "text 170,-99 P1"},     // top at the point
+        {90, 1, 2, "orient 0", "text 186,-119 P1"},    // right-justified: 16 px further, bottom at the point
+        {90, 0, 6, "orient 0", "text 178,-99 P1"},     // centred: 8 px further
+        {0, 0, 0, "orient 900", "text 100,-170 P1"},   // reads upwards
+        {180, 0, 0, "orient 2700", "text 99,-30 P1"},  // reads downwards
+        {270, 0, 0, "orient 1800", "text 30,-100 P1"}, // upside down
+        {90, 7, 9, "orient 0", "text 170,-99 P1"},     // unknown justifications: no offset
     };
     for (const Case &k : cases) {
         Mapping map{10, 0, 0};
@@ -344,9 +345,10 @@ TEST(Texts, Descriptions)
     blocks.append_entity(std::make_unique<Block_>("BM", Origin3D));
     auto insert = InsertOf("BM");
     insert->resolve_block(&blocks);
-    EXPECT_EQ(insert->describe(), "Insert_\r\nOCS Axis (0.00, 0.00, 1.00)\r\n(1.00, 2.00, 0.00)\r\nBlock \tBM\r\nScaling\t"
-                                  "(1.00, 1.00, 1.00)\r\nRotation\t0.000\r\nAttribs \t0\r\n\r\n----BLOCK-----\r\nName "
-                                  ":\tBM\r\nBase :\t(0.00, 0.00, 0.00)\r\n---ENDBLOCK---");
+    EXPECT_EQ(insert->describe(),
+              "Insert_\r\nOCS Axis (0.00, 0.00, 1.00)\r\n(1.00, 2.00, 0.00)\r\nBlock \tBM\r\nScaling\t"
+              "(1.00, 1.00, 1.00)\r\nRotation\t0.000\r\nAttribs \t0\r\n\r\n----BLOCK-----\r\nName "
+              ":\tBM\r\nBase :\t(0.00, 0.00, 0.00)\r\n---ENDBLOCK---");
 }
 
 } // namespace

@@ -97,17 +97,18 @@ TEST_F(DrawingTexts, AFullLengthTextReadsBackWholeWhateverItsEscapes)
     for (int i = 0; i < 85; ++i)
         replaced += "\uFFFD";
     const Case cases[] = {
-        {omegas + "x", omegas + "x"},       // 255 bytes, 890 in the file
-        {clefs + "abc", clefs + "abc"},     // 255 bytes, 885 in the file
+        {omegas + "x", omegas + "x"},                     // 255 bytes, 890 in the file
+        {clefs + "abc", clefs + "abc"},                   // 255 bytes, 885 in the file
         {"ก" + omegas.substr(2), "ก" + omegas.substr(2)}, // Thai a byte, the rest escaped
-        {typed, typed},                     // 252 bytes, 468 in the file
+        {typed, typed},                                   // 252 bytes, 468 in the file
         // Bytes that are no UTF-8 take an escape each (146 fit in 1024 bytes); they read back as
         // U+FFFD, of which a text holds 255 bytes.
         {std::string(255, '\xFF'), replaced},
     };
     for (const Case &c : cases) {
         DXF_Object drawing("");
-        drawing.create_layer("L", false).file_entity(std::make_unique<Text_>(ZAxis3D, Origin3D, Origin3D, c.held, 2, 1, 0));
+        drawing.create_layer("L", false)
+            .file_entity(std::make_unique<Text_>(ZAxis3D, Origin3D, Origin3D, c.held, 2, 1, 0));
         const std::string saved = Saved(drawing);
         ExpectLinesWithin(saved, MaxValueBytes);
         const auto read = ReadBack();
@@ -122,9 +123,21 @@ std::string TextFile(const std::vector<Group> &header, const std::string &layer,
 {
     std::vector<Group> g = {{0, "SECTION"}, {2, "HEADER"}};
     g.insert(g.end(), header.begin(), header.end());
-    g.insert(g.end(), {{9, "$EXTMIN"}, {10, "0"}, {20, "0"}, {9, "$EXTMAX"}, {10, "1"}, {20, "1"}, {0, "ENDSEC"},
-                       {0, "SECTION"}, {2, "ENTITIES"}, {0, "TEXT"}, {8, layer}, {1, value}, {40, "2"},
-                       {0, "ENDSEC"}, {0, "EOF"}});
+    g.insert(g.end(), {{9, "$EXTMIN"},
+                       {10, "0"},
+                       {20, "0"},
+                       {9, "$EXTMAX"},
+                       {10, "1"},
+                       {20, "1"},
+                       {0, "ENDSEC"},
+                       {0, "SECTION"},
+                       {2, "ENTITIES"},
+                       {0, "TEXT"},
+                       {8, layer},
+                       {1, value},
+                       {40, "2"},
+                       {0, "ENDSEC"},
+                       {0, "EOF"}});
     return GroupText(g, "\r\n");
 }
 
@@ -141,16 +154,23 @@ TEST_F(DrawingTexts, OtherFilesAreReadByTheirCodePageVersionAndEscapes)
     const Case cases[] = {
         {"Windows-874", {page, cp874}, "\xCB\xC1\xD8\xB4 \xA1", "หมุด ก"},
         {"Windows-874, a byte it leaves undefined", {page, cp874}, "x\xDBy", "x\uFFFDy"},
-        {"Windows-1252", {page, cp1252}, "Gr\xF6\xDF" "e", "Größe"},
+        {"Windows-1252",
+         {page, cp1252},
+         "Gr\xF6\xDF"
+         "e",
+         "Größe"},
         {"Windows-1252 declared, UTF-8 bytes", {page, cp1252}, "G\xC3\xB6", "GÃ¶"},
         {"Windows-1251 of an R2004 file", {version, {1, "AC1018"}, page, {3, "ANSI_1251"}}, "\xC0\xE1", "Аб"},
         {"Windows-932, two bytes a character", {page, {3, "ANSI_932"}}, "\x82\xA0=", "あ="},
         {"Windows-932, a character cut short", {page, {3, "ANSI_932"}}, "a\x82", "a\uFFFD"},
         {"a code page of no known number", {page, {3, "DOS850"}}, "\xE9", "é"},
-        {"an R2007 file holds UTF-8 whatever its code page", {version, {1, "AC1021"}, page, cp1252}, "G\xC3\xB6",
-         "Gö"},
+        {"an R2007 file holds UTF-8 whatever its code page", {version, {1, "AC1021"}, page, cp1252}, "G\xC3\xB6", "Gö"},
         {"no code page, UTF-8 (as earlier versions wrote)", {}, "หมุด Größe", "หมุด Größe"},
-        {"no code page, not UTF-8: Windows-1252", {}, "Gr\xF6\xDF" "e", "Größe"},
+        {"no code page, not UTF-8: Windows-1252",
+         {},
+         "Gr\xF6\xDF"
+         "e",
+         "Größe"},
         {"escapes in either case of hexadecimal digits", {page, cp874}, "\\U+0e01\\U+0E02", "กข"},
         {"a surrogate pair", {page, cp874}, "\\U+D834\\U+DD1E!", "𝄞!"},
         {"a surrogate alone", {page, cp874}, "\\U+D834x\\U+DD1E", "\uFFFDx\uFFFD"},
@@ -169,10 +189,10 @@ TEST_F(DrawingTexts, OtherFilesAreReadByTheirCodePageVersionAndEscapes)
 TEST_F(DrawingTexts, ALayerNamedInBytesAndInEscapesIsOneLayer)
 {
     const auto r = ReadDrawingText(
-        Dir, GroupText({{0, "SECTION"}, {2, "HEADER"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_874"}, {0, "ENDSEC"},
-                        {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "\xA1"},
-                        {62, "3"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"},
-                        {8, "\\U+0E01"}, {0, "ENDSEC"}, {0, "EOF"}}));
+        Dir, GroupText({{0, "SECTION"},  {2, "HEADER"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_874"}, {0, "ENDSEC"},
+                        {0, "SECTION"},  {2, "TABLES"}, {0, "TABLE"},        {2, "LAYER"},    {0, "LAYER"},
+                        {2, "\xA1"},     {62, "3"},     {0, "ENDTAB"},       {0, "ENDSEC"},   {0, "SECTION"},
+                        {2, "ENTITIES"}, {0, "POINT"},  {8, "\\U+0E01"},     {0, "ENDSEC"},   {0, "EOF"}}));
     ASSERT_EQ(r->drawing->layers.size(), 1u);
     EXPECT_EQ(r->drawing->layers[0]->name, "ก");
     EXPECT_EQ(r->entities("ก").size(), 1u);

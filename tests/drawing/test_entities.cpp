@@ -25,8 +25,9 @@ TEST(EntityBase, ColourNumbersPickTheirColour)
         int number;
         TColor colour;
     };
-    const Case cases[] = {{7, Black},      {1, Red},   {256, Magenta}, {16711680, Grey}, {13, Black}, {6, Purple},
-                          {-3, Green},     {-256, Magenta}, {INT_MIN, DxfColourTable[2147483648LL % 13]}};
+    const Case cases[] = {{7, Black},       {1, Red},        {256, Magenta},
+                          {16711680, Grey}, {13, Black},     {6, Purple},
+                          {-3, Green},      {-256, Magenta}, {INT_MIN, DxfColourTable[2147483648LL % 13]}};
     for (const Case &c : cases) {
         Point_ p(ZAxis3D, Origin3D, c.number);
         EXPECT_EQ(p.colour, c.colour) << c.number;
@@ -65,14 +66,15 @@ TEST(EntityBase, ExtrusionBuildsTheObjectCoordinateSystem)
     Point_ nearZ({0.01, 0, 0.99995}, Origin3D, 0);
     Point_ beyond({0.02, 0, 0.9998}, Origin3D, 0);
     EXPECT_NEAR(nearZ.ocs->m[0][0], 0.99995 / std::hypot(0.01, 0.99995), 1e-12); // Y x N
-    EXPECT_NEAR(beyond.ocs->m[0][0], 0, 1e-12);                                 // Z x N = (0, 0.02, 0)
+    EXPECT_NEAR(beyond.ocs->m[0][0], 0, 1e-12);                                  // Z x N = (0, 0.02, 0)
     EXPECT_NEAR(beyond.ocs->m[0][1], 1, 1e-12);
 }
 
 TEST(EntityBase, ZeroOrNonFiniteExtrusionIsTheZAxis)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const Point3D &axis : {Point3D{0, 0, 0}, Point3D{nan, 0, 1}, Point3D{0, std::numeric_limits<double>::infinity(), 0}}) {
+    for (const Point3D &axis :
+         {Point3D{0, 0, 0}, Point3D{nan, 0, 1}, Point3D{0, std::numeric_limits<double>::infinity(), 0}}) {
         Circle_ c(axis, {1, 2, 3}, 1, 1);
         EXPECT_EQ(c.ocs, nullptr);
         EXPECT_TRUE(PointsEqual(c.extrusion, ZAxis3D));
@@ -129,8 +131,9 @@ TEST(ShapeDescriptions, NameTheirParts)
     Line_ line({1, 2, 0}, {3, 4, 0}, 0);
     EXPECT_EQ(line.describe(), "Line_\r\nWCS\r\n(1.00, 2.00, 0.00)\r\n(3.00, 4.00, 0.00)");
     Arc_ arc({0, 0, -1}, {0, 0, 0}, 2, 0, 180, 0);
-    EXPECT_EQ(arc.describe(), "Arc_\r\nOCS Axis (0.00, 0.00, -1.00)\r\n(0.00, 0.00, 0.00)\r\nRadius = 2.000\r\nAngle 1 = "
-                              "0.000\r\nAngle 2 = 3.142");
+    EXPECT_EQ(arc.describe(),
+              "Arc_\r\nOCS Axis (0.00, 0.00, -1.00)\r\n(0.00, 0.00, 0.00)\r\nRadius = 2.000\r\nAngle 1 = "
+              "0.000\r\nAngle 2 = 3.142");
 }
 
 // ---------------------------------------------------------------------------
@@ -220,7 +223,7 @@ TEST(ShapeDrawing, PointsAndLines)
     Point_ p(ZAxis3D, {1, 2, 0}, 1);
     p.draw(canvas, map.world_to_screen(), nullptr);
     EXPECT_EQ(canvas.calls, (std::vector<std::string>{"pen #0000ff", "move 108,178", "line 113,183", "move 108,182",
-                                                       "line 113,177"}));
+                                                      "line 113,177"}));
     canvas.calls.clear();
     Line_ l({0, 0, 0}, {1, 1, 0}, 1);
     const Matrix4 shift = TranslationMatrix({1, 0, 0});
@@ -231,8 +234,7 @@ TEST(ShapeDrawing, PointsAndLines)
     // Marking draws a cross at each end, the start first.
     l.mark_vertices(canvas, map.world_to_screen(), &shift);
     EXPECT_EQ(canvas.calls, (std::vector<std::string>{"move 108,198", "line 113,203", "move 108,202", "line 113,197",
-                                                       "move 118,188", "line 123,193", "move 118,192",
-                                                       "line 123,187"}));
+                                                      "move 118,188", "line 123,193", "move 118,192", "line 123,187"}));
 }
 
 TEST(ShapeDrawing, CircleRadiusIsRoundedAndSmallCirclesArePixels)
@@ -242,11 +244,11 @@ TEST(ShapeDrawing, CircleRadiusIsRoundedAndSmallCirclesArePixels)
         const char *call;
     };
     const Case cases[] = {
-        {5, "pixel 0,0 #0000ff"},               // 0.5 px rounds to 0
-        {10, "pixel 0,0 #0000ff"},              // exactly 1
-        {20, "arc -2,-2 2,2 2,0 2,0"},          // radius 2
-        {25, "arc -2,-2 2,2 2,0 2,0"},          // 2.5 rounds to 2 (ties to even)
-        {35, "arc -4,-4 4,4 4,0 4,0"},          // 3.5 rounds to 4
+        {5, "pixel 0,0 #0000ff"},                                                  // 0.5 px rounds to 0
+        {10, "pixel 0,0 #0000ff"},                                                 // exactly 1
+        {20, "arc -2,-2 2,2 2,0 2,0"},                                             // radius 2
+        {25, "arc -2,-2 2,2 2,0 2,0"},                                             // 2.5 rounds to 2 (ties to even)
+        {35, "arc -4,-4 4,4 4,0 4,0"},                                             // 3.5 rounds to 4
         {1e30, "arc -67108864,-67108864 67108864,67108864 67108864,0 67108864,0"}, // clamped
     };
     for (const Case &k : cases) {
@@ -287,7 +289,8 @@ TEST(ShapeDrawing, DrawArcRunsBothWays)
     RecordingCanvas canvas;
     Circle_::draw_arc(canvas, {100, 100}, 10, 0, 90);
     Circle_::draw_arc(canvas, {100, 100}, 10, 90, -90);
-    EXPECT_EQ(canvas.calls, (std::vector<std::string>{"arc 90,90 110,110 110,100 100,90", "arc 90,90 110,110 110,100 100,90"}));
+    EXPECT_EQ(canvas.calls,
+              (std::vector<std::string>{"arc 90,90 110,110 110,100 100,90", "arc 90,90 110,110 110,100 100,90"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -305,12 +308,10 @@ TEST(Polylines, ClosingRule)
         int vertices;
     };
     const Case cases[] = {
-        {5, false, true, 4}, // first equals last: closed, repeat dropped
-        {5, true, true, 5},  // asked: all kept
-        {4, false, false, 4},
-        {1, false, true, 0}, // a single point
-        {0, false, false, 0},
-        {0, true, true, 0},
+        {5, false, true, 4},                       // first equals last: closed, repeat dropped
+        {5, true, true, 5},                        // asked: all kept
+        {4, false, false, 4}, {1, false, true, 0}, // a single point
+        {0, false, false, 0}, {0, true, true, 0},
     };
     for (const Case &k : cases) {
         Polyline_ p(ZAxis3D, std::span<const Point3D>(Square, k.points), 0, k.closedFlag);
@@ -327,12 +328,14 @@ TEST(Polylines, RecordsOfEveryForm)
     const std::string vertex = "0 VERTEX|70 32|8 L|";
     EXPECT_EQ(Joined(RecordOf(closed)), "0 POLYLINE|8 L|62 2|70 9|66 1|" + vertex + "10 0.000|20 0.000|30 0.000|" +
                                             vertex + "10 1.000|20 0.000|30 0.000|" + vertex +
-                                            "10 1.000|20 1.000|30 0.000|" + vertex + "10 0.000|20 1.000|30 0.000|0 SEQEND");
+                                            "10 1.000|20 1.000|30 0.000|" + vertex +
+                                            "10 0.000|20 1.000|30 0.000|0 SEQEND");
     Polyline_ empty(ZAxis3D, {}, 2, false);
     EXPECT_EQ(Joined(RecordOf(empty)), "0 POLYLINE|8 L|62 2|70 8|66 1|0 SEQEND");
     Polyline_ tilted({0, 0, -1}, std::span<const Point3D>(Square, 2), 1, false);
     EXPECT_EQ(Joined(RecordOf(tilted)), "0 POLYLINE|8 L|62 1|210 0.000|220 0.000|230 -1.000|70 8|66 1|" + vertex +
-                                            "10 0.000|20 0.000|30 0.000|" + vertex + "10 1.000|20 0.000|30 0.000|0 SEQEND");
+                                            "10 0.000|20 0.000|30 0.000|" + vertex +
+                                            "10 1.000|20 0.000|30 0.000|0 SEQEND");
 
     const Point3D tri[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}};
     Face3D_ face(tri, 3, true);
@@ -341,8 +344,9 @@ TEST(Polylines, RecordsOfEveryForm)
     // A solid keeps its matrix for drawing but writes no extrusion.
     Solid_ solid({0, 0, -1}, std::span<const Point3D>(Square, 4), 4, 2.5);
     ASSERT_NE(solid.ocs, nullptr);
-    EXPECT_EQ(Joined(RecordOf(solid)), "0 SOLID|8 L|62 4|10 0.000|20 0.000|30 0.000|11 1.000|21 0.000|31 0.000|"
-                                       "12 1.000|22 1.000|32 0.000|13 0.000|23 1.000|33 0.000|39  2.5000000000000000E+000");
+    EXPECT_EQ(Joined(RecordOf(solid)),
+              "0 SOLID|8 L|62 4|10 0.000|20 0.000|30 0.000|11 1.000|21 0.000|31 0.000|"
+              "12 1.000|22 1.000|32 0.000|13 0.000|23 1.000|33 0.000|39  2.5000000000000000E+000");
     Solid_ flat(ZAxis3D, std::span<const Point3D>(Square, 4), 4, 0);
     EXPECT_EQ(RecordOf(flat).back(), (Group{39, " 0.0000000000000000E+000"}));
 
@@ -362,10 +366,11 @@ TEST(Polylines, RecordsOfEveryForm)
     const Polyface_mesh_::Face faces[] = {{0, 1, 2, -1}};
     Polyface_mesh_ pface(std::span<const Point3D>(Square, 3), faces, 5);
     EXPECT_EQ(pface.ocs, nullptr);
-    EXPECT_EQ(Joined(RecordOf(pface)), "0 POLYLINE|8 L|62 5|66 1|70 64|71 3|72 1|"
-                                       "0 VERTEX|70 192|10 0.000|20 0.000|30 0.000|0 VERTEX|70 192|10 1.000|20 0.000|30 0.000|"
-                                       "0 VERTEX|70 192|10 1.000|20 1.000|30 0.000|"
-                                       "0 VERTEX|70 128|71 1|72 2|73 3|74 0|0 SEQEND");
+    EXPECT_EQ(Joined(RecordOf(pface)),
+              "0 POLYLINE|8 L|62 5|66 1|70 64|71 3|72 1|"
+              "0 VERTEX|70 192|10 0.000|20 0.000|30 0.000|0 VERTEX|70 192|10 1.000|20 0.000|30 0.000|"
+              "0 VERTEX|70 192|10 1.000|20 1.000|30 0.000|"
+              "0 VERTEX|70 128|71 1|72 2|73 3|74 0|0 SEQEND");
 }
 
 TEST(Polylines, Drawing)
@@ -379,24 +384,24 @@ TEST(Polylines, Drawing)
     open.draw(canvas, map.world_to_screen(), nullptr);
     Polyline_ empty(ZAxis3D, {}, 1, false);
     empty.draw(canvas, map.world_to_screen(), nullptr);
-    EXPECT_EQ(canvas.calls, (std::vector<std::string>{"polygon 0,0 10,0 10,-10 0,-10", "polyline 0,0 10,0 10,-10",
-                                                       "polyline"}));
+    EXPECT_EQ(canvas.calls,
+              (std::vector<std::string>{"polygon 0,0 10,0 10,-10 0,-10", "polyline 0,0 10,0 10,-10", "polyline"}));
 
     canvas.calls.clear();
     // A face ends at its first absent corner, and at an index that names no vertex.
     const Polyface_mesh_::Face faces[] = {{0, 1, 2, -1}, {0, 1, 2, 3}, {0, 7, 1, 2}, {-1, 0, 1, 2}};
     Polyface_mesh_ pface(std::span<const Point3D>(Square, 4), faces, 1);
     pface.draw(canvas, map.world_to_screen(), nullptr);
-    EXPECT_EQ(canvas.calls, (std::vector<std::string>{"polygon 0,0 10,0 10,-10", "polygon 0,0 10,0 10,-10 0,-10",
-                                                       "polygon 0,0"}));
+    EXPECT_EQ(canvas.calls,
+              (std::vector<std::string>{"polygon 0,0 10,0 10,-10", "polygon 0,0 10,0 10,-10 0,-10", "polygon 0,0"}));
 
     canvas.calls.clear();
     const Point3D grid[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     Polygon_mesh_ mesh(grid, 2, 2, 1, 1);
     mesh.draw(canvas, map.world_to_screen(), nullptr);
-    EXPECT_EQ(canvas.calls, (std::vector<std::string>{"polyline 0,0 10,0", "polyline 0,-10 10,-10", "move 0,0",
-                                                       "line 0,-10", "line 0,0", "move 10,0", "line 10,-10",
-                                                       "line 10,0"}));
+    EXPECT_EQ(canvas.calls,
+              (std::vector<std::string>{"polyline 0,0 10,0", "polyline 0,-10 10,-10", "move 0,0", "line 0,-10",
+                                        "line 0,0", "move 10,0", "line 10,-10", "line 10,0"}));
     // More rows declared than vertices hold: only whole rows are drawn.
     canvas.calls.clear();
     Polygon_mesh_ shortMesh(std::span<const Point3D>(grid, 3), 65536, 2, 32, 1);

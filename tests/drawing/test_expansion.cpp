@@ -45,7 +45,10 @@ private:
     int height = 0;
 };
 
-Entity_List &BlocksOf(DXF_Object &drawing) { return drawing.find_or_create_layer("0").find_or_create_list(BlockListName); }
+Entity_List &BlocksOf(DXF_Object &drawing)
+{
+    return drawing.find_or_create_layer("0").find_or_create_list(BlockListName);
+}
 
 // Every list of the drawing drawn in order on the canvas, as the plot window paints.
 void DrawAll(DXF_Object &drawing, Drawing_canvas &canvas)
@@ -98,7 +101,7 @@ TEST(ExpansionBudget, CountsEveryEntityABlockDrawsAndStopsJustPastTheLimit)
         std::string refusal;
     };
     for (const Case &c : {Case{made, "none"}, Case{made - 1, "Blocks inside blocks make more than " +
-                                                                  std::to_string(made - 1) + " entities to draw"}}) {
+                                                                 std::to_string(made - 1) + " entities to draw"}}) {
         CountingCanvas canvas;
         canvas.budget = Expansion_budget(c.limit);
         EXPECT_EQ(Refusal([&] { DrawAll(*drawing, canvas); }), c.refusal) << c.limit;
@@ -129,7 +132,8 @@ TEST(ExpansionBudget, NestedBlocksStopAsTheyExpand)
 // and the refused draw leaves no block open.
 TEST(ExpansionBudget, BlocksNestOnlySoDeep)
 {
-    const std::string tooDeep = "Blocks are nested more than " + std::to_string(Expansion_budget::NestingLimit) + " deep";
+    const std::string tooDeep =
+        "Blocks are nested more than " + std::to_string(Expansion_budget::NestingLimit) + " deep";
     for (const int n : {Expansion_budget::NestingLimit, Expansion_budget::NestingLimit + 1}) {
         const auto blocks = Chain(n);
         auto top = static_cast<Block_ *>(blocks->entities.back().get());

@@ -63,7 +63,8 @@ std::string EntityLine(const DXF_Entity &e, const std::string &layer)
         return s;
     }
     if (auto *m = dynamic_cast<const Polyface_mesh_ *>(&e)) {
-        std::string s = head + "64 " + std::to_string(m->vertex_count()) + " " + std::to_string(m->face_count()) + Ext(e);
+        std::string s =
+            head + "64 " + std::to_string(m->vertex_count()) + " " + std::to_string(m->face_count()) + Ext(e);
         for (const Point3D &v : m->vertices)
             s += "\n  VERTEX 192 " + Pt(v);
         for (const auto &face : m->faces)
@@ -194,8 +195,8 @@ TEST_F(IndependentReaders, EzdxfReadsTheNumbersAtTheEndsOfTheRange)
     EXPECT_EQ(drawing->save_dxf(file), 4);
     std::string expected = ExpectedDump(*FarNumbersDrawing(FarNumbers::written), file);
     const std::string big = DumpNumber(1e308);
-    expected.insert(expected.find("audit"), "extents " + DumpNumber(-1e308) + " -" + big + " 0.000 " + big + " " + big +
-                                                " 0.000\n");
+    expected.insert(expected.find("audit"),
+                    "extents " + DumpNumber(-1e308) + " -" + big + " 0.000 " + big + " " + big + " 0.000\n");
     EXPECT_EQ(DxfDump(Dir, "--extents " + Quote(file)), expected);
 }
 

@@ -153,8 +153,8 @@ TEST(Layers, ExtentsAndDrawingOfLists)
     RecordingCanvas canvas;
     for (auto &list : layer.entity_lists)
         list->draw_all(canvas, map.world_to_screen(), nullptr);
-    EXPECT_EQ(canvas.calls, (std::vector<std::string>{"pen #0000ff", "move -2,0", "line -2,-1", "move 3,-9", "line 8,-4",
-                                                       "move 3,-5", "line 8,-10"}));
+    EXPECT_EQ(canvas.calls, (std::vector<std::string>{"pen #0000ff", "move -2,0", "line -2,-1", "move 3,-9",
+                                                      "line 8,-4", "move 3,-5", "line 8,-10"}));
 }
 
 } // namespace

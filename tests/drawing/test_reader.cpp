@@ -28,7 +28,11 @@ long long LineOf(const std::string &file, const std::string &text)
 
 std::vector<Group> Line(double x1, double y1, double x2, double y2, const std::string &layer = "L")
 {
-    return {{0, "LINE"}, {8, layer}, {10, DxfNumberText(x1)}, {20, DxfNumberText(y1)}, {11, DxfNumberText(x2)},
+    return {{0, "LINE"},
+            {8, layer},
+            {10, DxfNumberText(x1)},
+            {20, DxfNumberText(y1)},
+            {11, DxfNumberText(x2)},
             {21, DxfNumberText(y2)}};
 }
 
@@ -104,11 +108,11 @@ TEST_F(Reader, TenMegabyteLinesAreReadInPiecesAndCut)
 TEST_F(Reader, EntitiesAloneShowThreeMissingSectionsThenScanTheExtents)
 {
     const auto r = ReadDrawingText(Dir, EntitiesOnly(Join({Line(1, 2, 3, 4), Line(-5, 6, 7, 80)})));
-    EXPECT_EQ(r->ui.events, (std::vector<std::string>{
-                                Reading, "busy No Header or invalid Header section in DXF file", "pause 1500",
-                                "busy No Layers or invalid Tables section in DXF file", "pause 1500",
-                                "busy No Blocks or invalid Blocks section in DXF file", "pause 1500", Reading,
-                                "busy File contained no Max/Min extents. Scanning...", "pause 1500", "hide"}));
+    EXPECT_EQ(r->ui.events,
+              (std::vector<std::string>{Reading, "busy No Header or invalid Header section in DXF file", "pause 1500",
+                                        "busy No Layers or invalid Tables section in DXF file", "pause 1500",
+                                        "busy No Blocks or invalid Blocks section in DXF file", "pause 1500", Reading,
+                                        "busy File contained no Max/Min extents. Scanning...", "pause 1500", "hide"}));
     EXPECT_EQ(PointText(r->drawing->emin), "(-5.00, 2.00, 0.00)");
     EXPECT_EQ(PointText(r->drawing->emax), "(7.00, 80.00, 0.00)");
     EXPECT_EQ(r->all().size(), 2u);
@@ -134,7 +138,8 @@ TEST_F(Reader, LastLineWithoutLineBreakLosesItsGroup)
     const long long line = 3 * 4 + std::count(cut.begin(), cut.end(), '\n') + 1;
     EXPECT_EQ(r->ui.reports(), (std::vector<std::string>{
                                    "ask DXF read error warning|Error reading LINE entity\r\nError occured at or near "
-                                   "line number " + std::to_string(line),
+                                   "line number " +
+                                       std::to_string(line),
                                    "error DXF Read Error|No Entities or invalid Entities section in DXF file"}));
 }
 
@@ -143,7 +148,8 @@ TEST_F(Reader, WarningOkReadsOnAndCancelEndsWithUserAborted)
     const std::string text =
         FileText({}, Join({Line(1, 2, 3, 4), {{0, "CIRCLE"}, {8, "L"}, {40, "1,5"}}, Line(5, 6, 7, 8)}));
     const std::string warning = "ask DXF read error warning|Invalid Floating point conversion\r\nError occured at or "
-                                "near line number " + std::to_string(LineOf(text, "1,5"));
+                                "near line number " +
+                                std::to_string(LineOf(text, "1,5"));
     const auto ok = ReadDrawingText(Dir, text, {true});
     EXPECT_EQ(ok->ui.reports(), std::vector<std::string>{warning});
     EXPECT_EQ(ok->all().size(), 2u);
@@ -180,7 +186,8 @@ TEST_F(Reader, HeaderConversionErrorEndsTheReading)
     const auto r = ReadDrawingText(Dir, text);
     EXPECT_EQ(r->ui.reports(),
               std::vector<std::string>{"error DXF Read Error|Invalid Floating point conversion\r\nError occured at or "
-                                       "near line number " + std::to_string(LineOf(text, "1OO"))});
+                                       "near line number " +
+                                       std::to_string(LineOf(text, "1OO"))});
     EXPECT_TRUE(r->all().empty());
 }
 
@@ -208,10 +215,20 @@ TEST_F(Reader, EntityRecords)
          {{0, "CIRCLE"}, {8, "L"}, {40, "1"}, {210, "0"}, {220, "0"}, {230, "-1e300"}},
          {"Circle_ 0 0.000 0.000 0.000 1.000 ext 0.000 0.000 -1.000"}},
         {"text: groups 50 and 73 unused",
-         {{0, "TEXT"}, {8, "L"}, {10, "1"}, {20, "2"}, {11, "5"}, {21, "2"}, {40, "2.5"}, {1, "Hi"}, {72, "2"},
-          {50, "30"}, {73, "1"}},
+         {{0, "TEXT"},
+          {8, "L"},
+          {10, "1"},
+          {20, "2"},
+          {11, "5"},
+          {21, "2"},
+          {40, "2.5"},
+          {1, "Hi"},
+          {72, "2"},
+          {50, "30"},
+          {73, "1"}},
          {"Text_ 0 1.000 2.000 0.000 5.000 2.000 0.000 2.500 Hi 2 ext 0.000 0.000 1.000"}},
-        {"arc", {{0, "ARC"}, {8, "L"}, {10, "1"}, {40, "2"}, {50, "10"}, {51, "200"}, {62, "4"}},
+        {"arc",
+         {{0, "ARC"}, {8, "L"}, {10, "1"}, {40, "2"}, {50, "10"}, {51, "200"}, {62, "4"}},
          {"Arc_ 4 1.000 0.000 0.000 2.000 10.000 200.000 ext 0.000 0.000 1.000"}},
         {"3dface whose fourth corner repeats the third",
          {{0, "3DFACE"}, {8, "L"}, {11, "1"}, {12, "1"}, {22, "1"}, {13, "1"}, {23, "1"}},
@@ -220,21 +237,40 @@ TEST_F(Reader, EntityRecords)
          {{0, "SOLID"}, {8, "L"}, {11, "1"}, {12, "1"}, {22, "1"}, {23, "1"}, {39, "2.5"}},
          {"Solid_ 0 4 0.000 0.000 0.000 1.000 0.000 0.000 1.000 1.000 0.000 0.000 1.000 0.000 thickness 2.500 ext "
           "0.000 0.000 1.000"}},
-        {"attribute", {{0, "ATTRIB"}, {8, "L"}, {1, "P1"}, {2, "BM"}, {70, "1"}, {40, "8"}},
+        {"attribute",
+         {{0, "ATTRIB"}, {8, "L"}, {1, "P1"}, {2, "BM"}, {70, "1"}, {40, "8"}},
          {"Attrib_ 0 0.000 0.000 0.000 0.000 0.000 0.000 8.000 P1 0 ext 0.000 0.000 1.000 tag BM invisible"}},
-        {"attribute definition", {{0, "ATTDEF"}, {8, "L"}, {1, "?"}, {2, "NAME"}, {3, "Name please"}},
+        {"attribute definition",
+         {{0, "ATTDEF"}, {8, "L"}, {1, "?"}, {2, "NAME"}, {3, "Name please"}},
          {"Attdef_ 0 0.000 0.000 0.000 0.000 0.000 0.000 0.000 ? 0 ext 0.000 0.000 1.000 tag NAME visible prompt Name "
           "please"}},
         {"unknown kinds are passed over with their groups",
          {{0, "LWPOLYLINE"}, {8, "L"}, {10, "1"}, {0, "POINT"}, {8, "L"}},
          {"Point_ 0 0.000 0.000 0.000 ext 0.000 0.000 1.000"}},
         {"polyline closed by its flag",
-         {{0, "POLYLINE"}, {8, "L"}, {66, "1"}, {70, "1"}, {0, "VERTEX"}, {10, "1"}, {0, "VERTEX"}, {10, "2"},
+         {{0, "POLYLINE"},
+          {8, "L"},
+          {66, "1"},
+          {70, "1"},
+          {0, "VERTEX"},
+          {10, "1"},
+          {0, "VERTEX"},
+          {10, "2"},
           {0, "SEQEND"}},
          {"Polyline_ 0 closed 2 ext 0.000 0.000 1.000\n  1.000 0.000 0.000\n  2.000 0.000 0.000"}},
         {"polyline closed by a repeated point, flags of vertices not looked at",
-         {{0, "POLYLINE"}, {8, "L"}, {70, "8"}, {0, "VERTEX"}, {70, "7"}, {10, "1"}, {0, "VERTEX"}, {10, "2"},
-          {0, "VERTEX"}, {10, "1"}, {0, "SEQEND"}, {8, "L"}},
+         {{0, "POLYLINE"},
+          {8, "L"},
+          {70, "8"},
+          {0, "VERTEX"},
+          {70, "7"},
+          {10, "1"},
+          {0, "VERTEX"},
+          {10, "2"},
+          {0, "VERTEX"},
+          {10, "1"},
+          {0, "SEQEND"},
+          {8, "L"}},
          {"Polyline_ 0 closed 2 ext 0.000 0.000 1.000\n  1.000 0.000 0.000\n  2.000 0.000 0.000"}},
         {"polyline without vertices, whether its SEQEND has groups or not",
          {{0, "POLYLINE"}, {8, "L"}, {0, "SEQEND"}, {0, "POLYLINE"}, {8, "L"}, {0, "SEQEND"}, {8, "L"}},
@@ -244,8 +280,22 @@ TEST_F(Reader, EntityRecords)
          {"Polyline_ 0 open 2 ext 0.000 0.000 1.000\n  3.000 0.000 0.000\n  4.000 0.000 0.000",
           "Point_ 0 0.000 0.000 0.000 ext 0.000 0.000 1.000"}},
         {"polygon mesh 2 x 2",
-         {{0, "POLYLINE"}, {8, "L"}, {70, "17"}, {71, "2"}, {72, "2"}, {0, "VERTEX"}, {70, "64"}, {0, "VERTEX"},
-          {70, "64"}, {10, "1"}, {0, "VERTEX"}, {70, "64"}, {20, "1"}, {0, "VERTEX"}, {70, "64"}, {0, "SEQEND"}},
+         {{0, "POLYLINE"},
+          {8, "L"},
+          {70, "17"},
+          {71, "2"},
+          {72, "2"},
+          {0, "VERTEX"},
+          {70, "64"},
+          {0, "VERTEX"},
+          {70, "64"},
+          {10, "1"},
+          {0, "VERTEX"},
+          {70, "64"},
+          {20, "1"},
+          {0, "VERTEX"},
+          {70, "64"},
+          {0, "SEQEND"}},
          {"Polygon_mesh_ 0 2 2 1 0\n  0.000 0.000 0.000\n  1.000 0.000 0.000\n  0.000 1.000 0.000\n  0.000 0.000 "
           "0.000"}},
         {"polygon mesh announcing 3 x 4 with 11 vertices: nothing and no message",
@@ -265,8 +315,22 @@ TEST_F(Reader, EntityRecords)
          {{0, "POLYLINE"}, {8, "L"}, {70, "16"}, {71, "-1"}, {72, "-1"}, {0, "VERTEX"}, {70, "64"}, {0, "SEQEND"}},
          {}},
         {"polyface mesh, corners as absolute values less one",
-         {{0, "POLYLINE"}, {8, "L"}, {70, "64"}, {0, "VERTEX"}, {70, "192"}, {0, "VERTEX"}, {70, "192"}, {10, "1"},
-          {0, "VERTEX"}, {70, "192"}, {20, "1"}, {0, "VERTEX"}, {70, "128"}, {71, "1"}, {72, "-2"}, {73, "3"},
+         {{0, "POLYLINE"},
+          {8, "L"},
+          {70, "64"},
+          {0, "VERTEX"},
+          {70, "192"},
+          {0, "VERTEX"},
+          {70, "192"},
+          {10, "1"},
+          {0, "VERTEX"},
+          {70, "192"},
+          {20, "1"},
+          {0, "VERTEX"},
+          {70, "128"},
+          {71, "1"},
+          {72, "-2"},
+          {73, "3"},
           {0, "SEQEND"}},
          {"Polyface_mesh_ 0 3 1\n  0.000 0.000 0.000\n  1.000 0.000 0.000\n  0.000 1.000 0.000\n  face 0 1 2 -1"}},
     };
@@ -289,12 +353,24 @@ TEST_F(Reader, EntityWithoutLayerGroupLandsOnLayerWithEmptyName)
 
 TEST_F(Reader, InsertsWithAttributesAndScales)
 {
-    const std::vector<Group> blocks = {{0, "BLOCK"}, {8, "0"}, {2, "BM"}, {10, "1"}, {20, "1"}, {0, "CIRCLE"},
-                                       {8, "0"},     {40, "1"}, {0, "ENDBLK"}};
-    const auto r = ReadDrawingText(Dir, FileText(blocks, {{0, "INSERT"}, {8, "S"}, {2, "BM"}, {41, "0"}, {66, "1"},
-                                                          {10, "5"}, {0, "ATTRIB"}, {8, "S"}, {1, "P1"}, {2, "BM"},
-                                                          {0, "ATTRIB"}, {8, "T"}, {1, "P2"}, {2, "NAME"},
-                                                          {0, "SEQEND"}, {8, "S"}}));
+    const std::vector<Group> blocks = {{0, "BLOCK"},  {8, "0"}, {2, "BM"}, {10, "1"},    {20, "1"},
+                                       {0, "CIRCLE"}, {8, "0"}, {40, "1"}, {0, "ENDBLK"}};
+    const auto r = ReadDrawingText(Dir, FileText(blocks, {{0, "INSERT"},
+                                                          {8, "S"},
+                                                          {2, "BM"},
+                                                          {41, "0"},
+                                                          {66, "1"},
+                                                          {10, "5"},
+                                                          {0, "ATTRIB"},
+                                                          {8, "S"},
+                                                          {1, "P1"},
+                                                          {2, "BM"},
+                                                          {0, "ATTRIB"},
+                                                          {8, "T"},
+                                                          {1, "P2"},
+                                                          {2, "NAME"},
+                                                          {0, "SEQEND"},
+                                                          {8, "S"}}));
     ASSERT_TRUE(r->ui.reports().empty()) << r->ui.reports().front();
     ASSERT_EQ(r->entities("S").size(), 1u);
     const auto *insert = static_cast<const Insert_ *>(r->entities("S")[0]);
@@ -382,13 +458,28 @@ TEST_F(Reader, DamagedEntitiesAreRefusedWithAWarning)
          undefined},
         {"polyface corner beyond its vertices",
          {},
-         {{0, "POLYLINE"}, {8, "L"}, {70, "64"}, {0, "VERTEX"}, {70, "192"}, {0, "VERTEX"}, {70, "128"}, {71, "1"},
-          {72, "2"}, {0, "SEQEND"}},
+         {{0, "POLYLINE"},
+          {8, "L"},
+          {70, "64"},
+          {0, "VERTEX"},
+          {70, "192"},
+          {0, "VERTEX"},
+          {70, "128"},
+          {71, "1"},
+          {72, "2"},
+          {0, "SEQEND"}},
          "Error reading POLYLINE entity"},
         {"polyface corner of the least integer",
          {},
-         {{0, "POLYLINE"}, {8, "L"}, {70, "64"}, {0, "VERTEX"}, {70, "192"}, {0, "VERTEX"}, {70, "128"},
-          {71, "-2147483648"}, {0, "SEQEND"}},
+         {{0, "POLYLINE"},
+          {8, "L"},
+          {70, "64"},
+          {0, "VERTEX"},
+          {70, "192"},
+          {0, "VERTEX"},
+          {70, "128"},
+          {71, "-2147483648"},
+          {0, "SEQEND"}},
          "Error reading POLYLINE entity"},
         {"polyface face in a mesh without vertices",
          {},
@@ -402,7 +493,10 @@ TEST_F(Reader, DamagedEntitiesAreRefusedWithAWarning)
          {},
          {{0, "POLYLINE"}, {8, "L"}, {70, "16"}, {71, "1"}, {72, "1"}, {0, "VERTEX"}, {70, "0"}, {0, "SEQEND"}},
          "Error reading POLYLINE entity"},
-        {"code line that is no number inside a record", {}, {{0, "LINE"}, {8, "L"}, {-1, "x"}}, "Error reading LINE entity"},
+        {"code line that is no number inside a record",
+         {},
+         {{0, "LINE"}, {8, "L"}, {-1, "x"}},
+         "Error reading LINE entity"},
     };
     for (const DamagedCase &c : cases) {
         std::vector<Group> entities = c.entities;
@@ -414,8 +508,7 @@ TEST_F(Reader, DamagedEntitiesAreRefusedWithAWarning)
         const auto r = ReadDrawingText(Dir, text);
         ASSERT_EQ(r->ui.questions, 1) << c.what;
         const std::string expected = "ask DXF read error warning|" + c.warning;
-        EXPECT_EQ(r->ui.reports()[0].substr(0, expected.size()), expected)
-            << c.what;
+        EXPECT_EQ(r->ui.reports()[0].substr(0, expected.size()), expected) << c.what;
         EXPECT_TRUE(r->entities("L").empty()) << c.what;
         EXPECT_EQ(r->entities("P").size(), 1u) << c.what;
     }
@@ -430,23 +523,73 @@ TEST_F(Reader, TablesOfOtherProgramsLoad)
     // A CLASSES section, handles before the names, a viewport named in other letters, a table
     // the reader passes over, and a layer repeated.
     const std::string text = GroupText({
-        {0, "SECTION"}, {2, "HEADER"}, {9, "$EXTMIN"}, {10, "1"}, {20, "2"}, {9, "$EXTMAX"}, {10, "3"}, {20, "4"},
-        {9, "$CECOLOR"}, {62, "256"}, {0, "ENDSEC"},
-        {0, "SECTION"}, {2, "CLASSES"}, {0, "CLASS"}, {1, "X"}, {0, "ENDSEC"},
-        {0, "SECTION"}, {2, "TABLES"},
-        {0, "TABLE"}, {2, "VPORT"}, {5, "8"}, {70, "2"},
-        {0, "VPORT"}, {5, "22"}, {2, "Other"}, {70, "0"},
-        {0, "VPORT"}, {5, "23"}, {100, "AcDbViewportTableRecord"}, {2, "*Active"}, {70, "0"},
+        {0, "SECTION"},
+        {2, "HEADER"},
+        {9, "$EXTMIN"},
+        {10, "1"},
+        {20, "2"},
+        {9, "$EXTMAX"},
+        {10, "3"},
+        {20, "4"},
+        {9, "$CECOLOR"},
+        {62, "256"},
+        {0, "ENDSEC"},
+        {0, "SECTION"},
+        {2, "CLASSES"},
+        {0, "CLASS"},
+        {1, "X"},
+        {0, "ENDSEC"},
+        {0, "SECTION"},
+        {2, "TABLES"},
+        {0, "TABLE"},
+        {2, "VPORT"},
+        {5, "8"},
+        {70, "2"},
+        {0, "VPORT"},
+        {5, "22"},
+        {2, "Other"},
+        {70, "0"},
+        {0, "VPORT"},
+        {5, "23"},
+        {100, "AcDbViewportTableRecord"},
+        {2, "*Active"},
+        {70, "0"},
         {0, "ENDTAB"},
-        {0, "TABLE"}, {2, "LTYPE"}, {0, "LTYPE"}, {2, "CONTINUOUS"}, {0, "ENDTAB"},
-        {0, "TABLE"}, {2, "LAYER"}, {70, "2"},
-        {0, "LAYER"}, {5, "10"}, {100, "AcDbLayerTableRecord"}, {62, "-3"}, {2, "Walls"}, {70, "0"},
-        {0, "LAYER"}, {2, "Walls"}, {62, "4"},
-        {0, "LAYER"}, {5, "11"}, {62, "5"},
-        {0, "ENDTAB"}, {0, "ENDSEC"},
-        {0, "SECTION"}, {2, "BLOCKS"}, {0, "ENDSEC"},
-        {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {8, "Walls"}, {0, "ENDSEC"},
-        {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {0, "ENDSEC"}, {0, "EOF"},
+        {0, "TABLE"},
+        {2, "LTYPE"},
+        {0, "LTYPE"},
+        {2, "CONTINUOUS"},
+        {0, "ENDTAB"},
+        {0, "TABLE"},
+        {2, "LAYER"},
+        {70, "2"},
+        {0, "LAYER"},
+        {5, "10"},
+        {100, "AcDbLayerTableRecord"},
+        {62, "-3"},
+        {2, "Walls"},
+        {70, "0"},
+        {0, "LAYER"},
+        {2, "Walls"},
+        {62, "4"},
+        {0, "LAYER"},
+        {5, "11"},
+        {62, "5"},
+        {0, "ENDTAB"},
+        {0, "ENDSEC"},
+        {0, "SECTION"},
+        {2, "BLOCKS"},
+        {0, "ENDSEC"},
+        {0, "SECTION"},
+        {2, "ENTITIES"},
+        {0, "POINT"},
+        {8, "Walls"},
+        {0, "ENDSEC"},
+        {0, "SECTION"},
+        {2, "OBJECTS"},
+        {0, "DICTIONARY"},
+        {0, "ENDSEC"},
+        {0, "EOF"},
     });
     const auto r = ReadDrawingText(Dir, text);
     EXPECT_EQ(r->ui.events, (std::vector<std::string>{Reading, Reading, "hide"}));
@@ -489,9 +632,12 @@ TEST_F(Reader, DamagedSectionsArePassedOverToTheNextSection)
     const std::string blocks = "busy No Blocks or invalid Blocks section in DXF file";
     const std::vector<SectionCase> cases = {
         {"extents point without its group 10", damaged("$EXTMAX\n10\n100\n20\n100\n30\n0\n", "$EXTMAX\n"), {header}},
-        {"BLOCK record broken by a code line that is no number", damaged("BLOCK\n8\n0\n", "BLOCK\n8\n0\nxx\n"), {blocks}},
+        {"BLOCK record broken by a code line that is no number",
+         damaged("BLOCK\n8\n0\n", "BLOCK\n8\n0\nxx\n"),
+         {blocks}},
         {"no HEADER", damaged("0\nSECTION\n2\nHEADER\n", "0\nSECTION\n2\nJUNK\n"), {header}},
-        {"lines that are no group codes between sections", damaged("0\nSECTION\n2\nTABLES", "junk\n0\nSECTION\n2\nTABLES"),
+        {"lines that are no group codes between sections",
+         damaged("0\nSECTION\n2\nTABLES", "junk\n0\nSECTION\n2\nTABLES"),
          {}},
     };
     for (const SectionCase &c : cases) {
@@ -520,7 +666,8 @@ TEST_F(Reader, FileThatCannotBeOpenedGivesTheEmptyDrawingNamedByItsPath)
         EXPECT_TRUE(drawing->layers.empty());
         EXPECT_EQ(PointText(drawing->emax), "(0.00, 0.00, 0.00)");
         ASSERT_EQ(ui.errors, 1) << p;
-        EXPECT_EQ(ui.events[0].rfind("error DXF Read Error|Cannot open \"" + p.string() + "\": ", 0), 0u) << ui.events[0];
+        EXPECT_EQ(ui.events[0].rfind("error DXF Read Error|Cannot open \"" + p.string() + "\": ", 0), 0u)
+            << ui.events[0];
     }
 }
 
@@ -531,8 +678,9 @@ TEST_F(Reader, SearchesGoBackFarBehindWhatIsBuffered)
     std::vector<Group> groups = {{0, "SECTION"}, {2, "THUMBNAILIMAGE"}};
     for (int i = 0; i < 20000; ++i)
         groups.push_back({310, "0123456789ABCDEF"});
-    groups.insert(groups.end(), {{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {8, "L"}, {10, "5"},
-                                 {0, "ENDSEC"}, {0, "EOF"}});
+    groups.insert(
+        groups.end(),
+        {{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {8, "L"}, {10, "5"}, {0, "ENDSEC"}, {0, "EOF"}});
     const std::string text = GroupText(groups);
     ASSERT_GT(text.size(), 4u << 16);
     const auto r = ReadDrawingText(Dir, text);

@@ -74,9 +74,8 @@ TEST_F(ReaderFiles, WhatTheWriterSavesReadsBackAsTheSameDrawing)
 TEST_F(ReaderFiles, StationTemplateInTheResourcesReads)
 {
     ScriptedReaderUi ui;
-    const auto read = DXF_Object::create_from_dxf(std::string(QUANDRELITE_SOURCE_DIR) + "/resources/" +
-                                                      StationTemplateFileName,
-                                                  nullptr, ui);
+    const auto read = DXF_Object::create_from_dxf(
+        std::string(QUANDRELITE_SOURCE_DIR) + "/resources/" + StationTemplateFileName, nullptr, ui);
     EXPECT_EQ(ui.events, QuietReading);
     EXPECT_EQ(read->name, StationTemplateFileName);
     EXPECT_EQ(DumpDrawing(*read), DumpDrawing(*BuildStationTemplate()));
@@ -111,13 +110,17 @@ TEST_F(ReaderFiles, FilesWrittenByEzdxfReadAsEzdxfReadsThem)
     ASSERT_EQ(RunIn(Dir, "/usr/bin/python3 " + Quote(script) + " " + Quote(Dir.string()), out, 300), 0) << out;
     const auto expected = SplitByFile(out);
     ASSERT_EQ(expected.size(), 7u) << out;
-    const std::vector<std::string> missingSections = {
-        "busy-bar Reading DXF file...",
-        "busy No Header or invalid Header section in DXF file", "pause 1500",
-        "busy No Layers or invalid Tables section in DXF file", "pause 1500",
-        "busy No Blocks or invalid Blocks section in DXF file", "pause 1500",
-        "busy-bar Reading DXF file...",
-        "busy File contained no Max/Min extents. Scanning...", "pause 1500", "hide"};
+    const std::vector<std::string> missingSections = {"busy-bar Reading DXF file...",
+                                                      "busy No Header or invalid Header section in DXF file",
+                                                      "pause 1500",
+                                                      "busy No Layers or invalid Tables section in DXF file",
+                                                      "pause 1500",
+                                                      "busy No Blocks or invalid Blocks section in DXF file",
+                                                      "pause 1500",
+                                                      "busy-bar Reading DXF file...",
+                                                      "busy File contained no Max/Min extents. Scanning...",
+                                                      "pause 1500",
+                                                      "hide"};
     for (const auto &[file, dump] : expected) {
         ScriptedReaderUi ui;
         std::vector<std::string> skipped;

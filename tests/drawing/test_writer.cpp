@@ -27,27 +27,85 @@ std::string Lines(std::initializer_list<const char *> lines)
 
 // The file of a drawing without layers, line for line.
 const std::string EmptyDrawingFile = Lines({
-    "0", "SECTION", "2", "HEADER",
-    "9", "$DWGCODEPAGE", "3", "ANSI_874",
-    "9", "$EXTMIN", "10", "10000000000", "20", "10000000000", "30", "10000000000",
-    "9", "$EXTMAX", "10", "-10000000000", "20", "-10000000000", "30", "-10000000000",
-    "0", "ENDSEC",
-    "0", "SECTION", "2", "TABLES",
-    "0", "TABLE", "2", "VPORT",
-    "0", "VPORT", "2", "*ACTIVE", "70", "0", "10", "0", "20", "0", "11", "1", "21", "1", "12", "0.000", "22", "0.000",
-    "13", "0", "23", "0", "14", "1", "24", "1", "15", "0", "25", "0", "16", "0", "26", "0", "36", "1", "17", "0",
-    "27", "0", "37", "0", "40", "48.5", "41", "  1.000000", "42", "50", "43", "0", "44", "0", "50", "0", "51", "0",
-    "71", "0", "72", "100", "73", "1", "74", "0", "75", "0", "76", "0", "77", "0", "78", "0",
-    "0", "ENDTAB",
-    "0", "TABLE", "2", "LAYER", "0", "ENDTAB",
-    "0", "TABLE", "2", "STYLE", "70", "  3",
-    "0", "STYLE", "2", "ROMANS", "70", "  0", "40", " 0.0", "41", " 1.0", "50", " 0.0", "71", " 0", "42", " 1.5",
-    "3", "romans.shx", "4", "",
-    "0", "ENDTAB",
-    "0", "ENDSEC",
-    "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC",
-    "0", "SECTION", "2", "ENTITIES", "0", "ENDSEC",
-    "0", "EOF",
+    "0",  "SECTION",
+    "2",  "HEADER",
+    "9",  "$DWGCODEPAGE",
+    "3",  "ANSI_874",
+    "9",  "$EXTMIN",
+    "10", "10000000000",
+    "20", "10000000000",
+    "30", "10000000000",
+    "9",  "$EXTMAX",
+    "10", "-10000000000",
+    "20", "-10000000000",
+    "30", "-10000000000",
+    "0",  "ENDSEC",
+    "0",  "SECTION",
+    "2",  "TABLES",
+    "0",  "TABLE",
+    "2",  "VPORT",
+    "0",  "VPORT",
+    "2",  "*ACTIVE",
+    "70", "0",
+    "10", "0",
+    "20", "0",
+    "11", "1",
+    "21", "1",
+    "12", "0.000",
+    "22", "0.000",
+    "13", "0",
+    "23", "0",
+    "14", "1",
+    "24", "1",
+    "15", "0",
+    "25", "0",
+    "16", "0",
+    "26", "0",
+    "36", "1",
+    "17", "0",
+    "27", "0",
+    "37", "0",
+    "40", "48.5",
+    "41", "  1.000000",
+    "42", "50",
+    "43", "0",
+    "44", "0",
+    "50", "0",
+    "51", "0",
+    "71", "0",
+    "72", "100",
+    "73", "1",
+    "74", "0",
+    "75", "0",
+    "76", "0",
+    "77", "0",
+    "78", "0",
+    "0",  "ENDTAB",
+    "0",  "TABLE",
+    "2",  "LAYER",
+    "0",  "ENDTAB",
+    "0",  "TABLE",
+    "2",  "STYLE",
+    "70", "  3",
+    "0",  "STYLE",
+    "2",  "ROMANS",
+    "70", "  0",
+    "40", " 0.0",
+    "41", " 1.0",
+    "50", " 0.0",
+    "71", " 0",
+    "42", " 1.5",
+    "3",  "romans.shx",
+    "4",  "",
+    "0",  "ENDTAB",
+    "0",  "ENDSEC",
+    "0",  "SECTION",
+    "2",  "BLOCKS",
+    "0",  "ENDSEC",
+    "0",  "SECTION",
+    "2",  "ENTITIES",
+    "0",  "ENDSEC",
+    "0",  "EOF",
 });
 
 // The groups of one section, without its SECTION head and ENDSEC.
@@ -119,7 +177,8 @@ TEST_F(Writer, LayerZeroIsWrittenWithColourSevenAndHoldsTheBlocks)
     EXPECT_EQ(ValuesOf(blocks, 0), (std::vector<std::string>{"BLOCK", "CIRCLE", "ENDBLK"}));
     EXPECT_EQ(ValuesOf(Section(groups, "ENTITIES"), 0), std::vector<std::string>{"INSERT"});
     // Blocks add nothing to the extents.
-    EXPECT_EQ(Joined(Section(groups, "HEADER")), "9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 5|20 5|30 0|9 $EXTMAX|10 5|20 5|30 0");
+    EXPECT_EQ(Joined(Section(groups, "HEADER")),
+              "9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 5|20 5|30 0|9 $EXTMAX|10 5|20 5|30 0");
 }
 
 TEST_F(Writer, NumbersKeepTheirFullStopUnderADecimalCommaLocale)
@@ -143,8 +202,8 @@ TEST_F(Writer, NumbersKeepTheirFullStopUnderADecimalCommaLocale)
     EXPECT_EQ(Joined(Section(groups, "HEADER")),
               "9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 0.5|20 -2.5|30 0|9 $EXTMAX|10 1234567.5|20 1.5|30 0.125");
     const auto entities = Joined(Section(groups, "ENTITIES"));
-    for (const char *expected : {"10 1.250|20 -2.500|30 0.125|11 1234567.500", "40 1.250", "50 89.5",
-                                 "39  2.5000000000000000E-001"})
+    for (const char *expected :
+         {"10 1.250|20 -2.500|30 0.125|11 1234567.500", "40 1.250", "50 89.5", "39  2.5000000000000000E-001"})
         EXPECT_NE(entities.find(expected), std::string::npos) << expected;
 }
 
@@ -158,7 +217,8 @@ TEST_F(Writer, FailedSaveKeepsTheOldFileAndSaysWhy)
         layer.file_entity(std::make_unique<Line_>(Point3D{double(i), 0, 0}, Point3D{double(i), 1, 0}, 1));
 
     // A file size limit makes the write fail half way.
-    struct sigaction ignore {}, previousAction{};
+    struct sigaction ignore {
+    }, previousAction{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &previousAction);
     rlimit previousLimit{};
@@ -223,8 +283,7 @@ TEST_F(Writer, LongPathsAreNotCut)
 TEST_F(Writer, CommittedTemplateIsWhatTheGeneratorMakes)
 {
     const std::string made = Saved(*BuildStationTemplate());
-    const std::string committed =
-        ReadFile(fs::path(QUANDRELITE_SOURCE_DIR) / "resources" / StationTemplateFileName);
+    const std::string committed = ReadFile(fs::path(QUANDRELITE_SOURCE_DIR) / "resources" / StationTemplateFileName);
     EXPECT_EQ(made, committed) << "run: make_station_template resources/Drawing_bm_tbm.dxf";
     const auto blocks = Section(SplitGroups(committed), "BLOCKS");
     EXPECT_EQ(ValuesOf(blocks, 2), (std::vector<std::string>{"BM", "TBM"}));

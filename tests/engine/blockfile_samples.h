@@ -150,19 +150,21 @@ inline std::string LegacyImage(std::string_view fileVersion, const TTextLines &l
 {
     std::string image = EncodeFileHeader(ProgramHeader(fileVersion));
     const std::size_t p = 1290;
-    PutShortString(image, p + 0, ThaiGreeting874);                // project name
-    PutShortString(image, p + 129, "Org \x80");                    // organisation, with the euro sign
-    PutShortString(image, p + 258, ThaiBangkok874);                // location
-    PutShortString(image, p + 387, "T-1");                         // traverse description
-    PutShortString(image, p + 516, "1 Jan 2001");                  // surveyed date
-    PutShortString(image, p + 645, "7");                           // loop number
-    PutShortString(image, p + 774, "A\xDB" "B");                   // from station: 0xDB is undefined
-    PutShortString(image, p + 903, std::string(128, '\xA1'));      // to station fills its field
-    PutBytes(image, p + 1032, "\x01");                             // sign separator
-    PutBytes(image, p + 1033, "\xEE\xEE\xEE");                     // not read
-    PutI32(image, p + 1036, 1);                                    // datum index
-    PutI32(image, p + 1040, 2);                                    // ellipsoid index
-    PutBytes(image, p + 1044, "\xEE\xEE\xEE\xEE");                 // not read
+    PutShortString(image, p + 0, ThaiGreeting874);  // project name
+    PutShortString(image, p + 129, "Org \x80");     // organisation, with the euro sign
+    PutShortString(image, p + 258, ThaiBangkok874); // location
+    PutShortString(image, p + 387, "T-1");          // traverse description
+    PutShortString(image, p + 516, "1 Jan 2001");   // surveyed date
+    PutShortString(image, p + 645, "7");            // loop number
+    PutShortString(image, p + 774,
+                   "A\xDB"
+                   "B");                                      // from station: 0xDB is undefined
+    PutShortString(image, p + 903, std::string(128, '\xA1')); // to station fills its field
+    PutBytes(image, p + 1032, "\x01");                        // sign separator
+    PutBytes(image, p + 1033, "\xEE\xEE\xEE");                // not read
+    PutI32(image, p + 1036, 1);                               // datum index
+    PutI32(image, p + 1040, 2);                               // ellipsoid index
+    PutBytes(image, p + 1044, "\xEE\xEE\xEE\xEE");            // not read
     PutDouble(image, p + 1048, 6378137.0);
     PutDouble(image, p + 1056, 298.257223563);
     PutShortString(image, p + 1064, "WGS 1984");

@@ -47,7 +47,6 @@ protected:
         w.SetLines(std::move(lines));
         return w;
     }
-
 };
 
 } // namespace
@@ -97,11 +96,14 @@ TEST_F(BlockFile, RecordsAreStoredAtTheirOffsetsLittleEndian)
     const std::string image = ReadAll(path);
 
     // Header fields: a length byte, then the text.
-    EXPECT_EQ(image.substr(258, 5), std::string("\x04" "3.06"));
+    EXPECT_EQ(image.substr(258, 5), std::string("\x04"
+                                                "3.06"));
     EXPECT_EQ(image.substr(516, 1 + TraverseLegalCopyright.size()),
               std::string(1, char(TraverseLegalCopyright.size())) + std::string(TraverseLegalCopyright));
-    EXPECT_EQ(image.substr(903, 12), std::string("\x0B" "Quandrelite"));
-    EXPECT_EQ(image.substr(1161, 31), std::string("\x1E" "Quandrelite for Civil/Surveyor"));
+    EXPECT_EQ(image.substr(903, 12), std::string("\x0B"
+                                                 "Quandrelite"));
+    EXPECT_EQ(image.substr(1161, 31), std::string("\x1E"
+                                                  "Quandrelite for Civil/Surveyor"));
     EXPECT_EQ(image[1161 + 31], '\0'); // the rest of a field the program builds is zero
 
     // TProjectInfo at 1290: UTF-16LE units.
@@ -111,16 +113,18 @@ TEST_F(BlockFile, RecordsAreStoredAtTheirOffsetsLittleEndian)
     EXPECT_EQ(image.substr(1290 + 2048, 2), std::string("C\0", 2));
     EXPECT_EQ(image.substr(1290 + 3072, 2), std::string("T\0", 2));
     EXPECT_EQ(image.substr(1290 + 4096, 2), std::string("\x2A\x0E", 2)); // U+0E2A
-    EXPECT_EQ(static_cast<unsigned char>(image[1290 + 4352 + 1]), 10u);   // ReservedText[1] = 1 * 7 + 3
-    EXPECT_EQ(image[1290 + 8448], '\x01');                                // SignSeparator
+    EXPECT_EQ(static_cast<unsigned char>(image[1290 + 4352 + 1]), 10u);  // ReservedText[1] = 1 * 7 + 3
+    EXPECT_EQ(image[1290 + 8448], '\x01');                               // SignSeparator
 
     // TDatumInfo at 9739.
     EXPECT_EQ(I32At(image, 9739), 1);
     EXPECT_EQ(I32At(image, 9739 + 4), 1);
     EXPECT_EQ(DoubleAt(image, 9739 + 8), 6378137.0);
     EXPECT_EQ(DoubleAt(image, 9739 + 16), 298.257223563);
-    EXPECT_EQ(image.substr(9739 + 24, 9), std::string("\x08" "WGS 1984"));
-    EXPECT_EQ(image.substr(9739 + 279, 7), std::string("\x06" "WGS 84"));
+    EXPECT_EQ(image.substr(9739 + 24, 9), std::string("\x08"
+                                                      "WGS 1984"));
+    EXPECT_EQ(image.substr(9739 + 279, 7), std::string("\x06"
+                                                       "WGS 84"));
 
     // TUTMSettings at 10273.
     EXPECT_EQ(image.substr(10273, 2), std::string("\x01\x01"));

@@ -250,18 +250,35 @@ TEST_F(HostileFile, SavingKeepsLinksAndPermissionsAndRefusesReadOnlyFiles)
         fs::perms mode;    // of the file that holds the result
     };
     const Case cases[] = {
-        {"a new file", [](const fs::path &d) { return std::pair{d / "new.trv", d / "new.trv"}; }, "", newFileMode},
+        {"a new file",
+         [](const fs::path &d) {
+             return std::pair{d / "new.trv", d / "new.trv"};
+         },
+         "", newFileMode},
         {"a name of 235 bytes",
-         [&](const fs::path &d) { return std::pair{d / longName(235), d / longName(235)}; }, "", newFileMode},
+         [&](const fs::path &d) {
+             return std::pair{d / longName(235), d / longName(235)};
+         },
+         "", newFileMode},
         {"a name of 240 bytes",
-         [&](const fs::path &d) { return std::pair{d / longName(240), d / longName(240)}; }, "", newFileMode},
+         [&](const fs::path &d) {
+             return std::pair{d / longName(240), d / longName(240)};
+         },
+         "", newFileMode},
         {"a name of 255 bytes, the most a folder holds",
-         [&](const fs::path &d) { return std::pair{d / longName(255), d / longName(255)}; }, "", newFileMode},
+         [&](const fs::path &d) {
+             return std::pair{d / longName(255), d / longName(255)};
+         },
+         "", newFileMode},
         {"a file of mode 0600",
-         [](const fs::path &d) { return std::pair{OldFile(d / "private.trv", 0600), d / "private.trv"}; },
+         [](const fs::path &d) {
+             return std::pair{OldFile(d / "private.trv", 0600), d / "private.trv"};
+         },
          "", static_cast<fs::perms>(0600)},
         {"a file of mode 0664",
-         [](const fs::path &d) { return std::pair{OldFile(d / "shared.trv", 0664), d / "shared.trv"}; },
+         [](const fs::path &d) {
+             return std::pair{OldFile(d / "shared.trv", 0664), d / "shared.trv"};
+         },
          "", static_cast<fs::perms>(0664)},
         {"a symbolic link to a file in another folder",
          [](const fs::path &d) {
@@ -287,10 +304,14 @@ TEST_F(HostileFile, SavingKeepsLinksAndPermissionsAndRefusesReadOnlyFiles)
          },
          "", newFileMode},
         {"a read-only file (0444)",
-         [](const fs::path &d) { return std::pair{OldFile(d / "locked.trv", 0444), d / "locked.trv"}; },
+         [](const fs::path &d) {
+             return std::pair{OldFile(d / "locked.trv", 0444), d / "locked.trv"};
+         },
          "The file cannot be saved: the file is read-only.", static_cast<fs::perms>(0444)},
         {"a file without write permission for its owner (0466)",
-         [](const fs::path &d) { return std::pair{OldFile(d / "owner-locked.trv", 0466), d / "owner-locked.trv"}; },
+         [](const fs::path &d) {
+             return std::pair{OldFile(d / "owner-locked.trv", 0466), d / "owner-locked.trv"};
+         },
          "The file cannot be saved: the file is read-only.", static_cast<fs::perms>(0466)},
         {"a link to a read-only file",
          [](const fs::path &d) {

@@ -29,7 +29,6 @@ protected:
         WriteAll(p, image);
         return p;
     }
-
 };
 
 } // namespace
@@ -51,7 +50,7 @@ TEST_F(LegacyBlockFile, OldFileOpensWithThaiTextsInUnicodeAndSavesInTheCurrentLa
     EXPECT_EQ(FixedText(info.TraverseDescription), u"T-1");
     EXPECT_EQ(FixedText(info.SurveyedDate), u"1 Jan 2001");
     EXPECT_EQ(FixedText(info.LoopNo), u"7");
-    EXPECT_EQ(FixedText(info.FromStation), u"A\uFFFDB"); // 0xDB has no character in the code page
+    EXPECT_EQ(FixedText(info.FromStation), u"A\uFFFDB");             // 0xDB has no character in the code page
     EXPECT_EQ(FixedText(info.ToStation), std::u16string(128, u'ก')); // fills the array, no terminator
     EXPECT_TRUE(info.SignSeparator);
     for (std::uint8_t b : info.ReservedText)

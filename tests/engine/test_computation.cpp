@@ -323,7 +323,7 @@ TEST(Computation, ResultLineFieldConditions)
     list.Add(std::move(ctrl));
     auto leg = std::make_unique<TCalcLink>();
     leg->ShowDistance = true;
-    leg->HorizontalDistance = 0; // empty distance field
+    leg->HorizontalDistance = 0;   // empty distance field
     leg->DistanceMeasured = false; // empty grid field even on the grid
     leg->GridDistance = 5;
     list.Add(std::move(leg));
@@ -340,7 +340,8 @@ TEST(Computation, ResultLineFieldConditions)
     c.UTMSettings.OnUTM = true;
     std::vector<std::string> lines;
     c.BuildOutput(lines, list);
-    EXPECT_EQ(lines[0], "S\t10.00000\t-1.44000\t9.99960\t\t\t\t\t\t\t1.00000000\t2.00000000\t\t\t3.00000000\t4.00000000\t");
+    EXPECT_EQ(lines[0],
+              "S\t10.00000\t-1.44000\t9.99960\t\t\t\t\t\t\t1.00000000\t2.00000000\t\t\t3.00000000\t4.00000000\t");
     EXPECT_EQ(lines[1], std::string(17, '\t'));
     EXPECT_EQ(lines[2], "G\t\t\t\t\t\t\t\t\t\t\t\t\t\t8.00000000\t9.00000000\t");
 }
@@ -417,9 +418,9 @@ TEST(Computation, ClosedTraverseOnCoordinatesOnlyCarriesAzimuthsAndCloses)
     EXPECT_NEAR(r.St(6).AdjustedNorthing, 100, 1e-9);
     EXPECT_NEAR(r.St(6).AdjustedEasting, 100, 1e-9);
     // The log keeps one azimuth line and no correction line.
-    const std::vector<std::string> expected = {"Computing error angle...",        "    Control azimuth : ",
-                                               "    Number of control azimuth : 1", "    1) = 0.000000",
-                                               "    Correction angle : ",           "  Success..."};
+    const std::vector<std::string> expected = {
+        "Computing error angle...", "    Control azimuth : ",  "    Number of control azimuth : 1",
+        "    1) = 0.000000",        "    Correction angle : ", "  Success..."};
     auto at = std::find(r.Log.begin(), r.Log.end(), expected[0]);
     ASSERT_NE(at, r.Log.end());
     EXPECT_EQ(std::vector<std::string>(at, at + 6), expected);
@@ -455,9 +456,10 @@ TEST(Computation, ClosedOnAnAzimuthAloneIsAdjustedInAngleOnly)
     EXPECT_EQ(c.ClosingRatio, 0);
     EXPECT_NEAR(r.St(6).AdjustedNorthing, 100, 1e-6);
     EXPECT_NEAR(r.St(6).AdjustedEasting, 100, 1e-6);
-    EXPECT_NE(std::find(r.Log.begin(), r.Log.end(),
-                        "    No coordinates at the starting or closing station: the linear misclosure is not adjusted."),
-              r.Log.end());
+    EXPECT_NE(
+        std::find(r.Log.begin(), r.Log.end(),
+                  "    No coordinates at the starting or closing station: the linear misclosure is not adjusted."),
+        r.Log.end());
 }
 
 TEST(Computation, CompassRuleCorrectsEveryLegBetweenTheControlStations)
@@ -536,8 +538,8 @@ TEST(Computation, ControlStationChoice)
         int first, closed;
     };
     const Case cases[] = {
-        {true, true, true, true, 2, 8},    // later indices win
-        {true, false, true, false, 0, 6},  // the station before the last
+        {true, true, true, true, 2, 8},     // later indices win
+        {true, false, true, false, 0, 6},   // the station before the last
         {false, false, false, false, 0, 8}, // no flags: first 0, closing the last
     };
     for (const Case &k : cases) {
@@ -586,26 +588,20 @@ TEST(Computation, RefusedInputsProduceNothingButTheirLogLines)
         {"first leg without control azimuth",
          [](TraverseBuilder &b, CompRun &) { b.List.Link(1)->HasControlAzimuth = false; },
          "  Cannot compute a closed traverse: the first leg needs a control azimuth."},
-        {"zero datum on the grid",
-         [](TraverseBuilder &, CompRun &r) { r.OnGridMeanElevation(100, 0, 0); },
+        {"zero datum on the grid", [](TraverseBuilder &, CompRun &r) { r.OnGridMeanElevation(100, 0, 0); },
          "  Cannot compute on UTM: the datum needs a semi-major axis"},
         {"negative datum on the grid",
          [](TraverseBuilder &, CompRun &r) { r.OnGridMeanElevation(100, -6378137, 298.257223563); },
          "  Cannot compute on UTM: the datum needs a semi-major axis"},
-        {"inverse flattening below 1",
-         [](TraverseBuilder &, CompRun &r) { r.OnGridMeanElevation(100, 6378137, 0.5); },
+        {"inverse flattening below 1", [](TraverseBuilder &, CompRun &r) { r.OnGridMeanElevation(100, 6378137, 0.5); },
          "  Cannot compute on UTM: the datum needs a semi-major axis"},
-        {"zero scale factor",
-         [](TraverseBuilder &, CompRun &r) { r.OnGridFactor(0); },
+        {"zero scale factor", [](TraverseBuilder &, CompRun &r) { r.OnGridFactor(0); },
          "  Cannot compute on UTM: the scale factor must be above 0"},
-        {"not-a-number mean elevation",
-         [](TraverseBuilder &, CompRun &r) { r.OnGridMeanElevation(std::nan("")); },
+        {"not-a-number mean elevation", [](TraverseBuilder &, CompRun &r) { r.OnGridMeanElevation(std::nan("")); },
          "  Cannot compute on UTM: the mean elevation is not finite"},
-        {"infinite angle",
-         [](TraverseBuilder &b, CompRun &) { b.List.Station(4)->HorizontalAngle = HUGE_VAL; },
+        {"infinite angle", [](TraverseBuilder &b, CompRun &) { b.List.Station(4)->HorizontalAngle = HUGE_VAL; },
          "  Cannot compute: station P1 holds a number that is not finite"},
-        {"negative distance",
-         [](TraverseBuilder &b, CompRun &) { b.List.Link(3)->HorizontalDistance = -1; },
+        {"negative distance", [](TraverseBuilder &b, CompRun &) { b.List.Link(3)->HorizontalDistance = -1; },
          "  Cannot compute: leg B - P1 has a negative distance."},
     };
     for (const Case &k : cases) {
@@ -622,7 +618,8 @@ TEST(Computation, RefusedInputsProduceNothingButTheirLogLines)
         if (r.Comp->UTMSettings.OnUTM)
             expected.insert(expected.begin() + 1, "Traverse is computed on UTM...");
         ASSERT_EQ(r.Log.size(), expected.size() + (k.reasonStart.empty() ? 0 : 1));
-        EXPECT_EQ(std::vector<std::string>(r.Log.begin(), r.Log.begin() + static_cast<long>(expected.size())), expected);
+        EXPECT_EQ(std::vector<std::string>(r.Log.begin(), r.Log.begin() + static_cast<long>(expected.size())),
+                  expected);
         if (!k.reasonStart.empty()) {
             EXPECT_EQ(r.Log.back().rfind(k.reasonStart, 0), 0u) << r.Log.back();
         }
@@ -637,7 +634,13 @@ TEST(Computation, RefusedInputsProduceNothingButTheirLogLines)
 TEST(Computation, NoLogWithoutCallbackAndSevenItemsCountFourStations)
 {
     TraverseBuilder b;
-    b.Station("A", {}, Coords{0, 0}, true).Leg(10, true, 0).Station("B", 180).Leg(10).Station("C", 180).Leg(10).Station("D");
+    b.Station("A", {}, Coords{0, 0}, true)
+        .Leg(10, true, 0)
+        .Station("B", 180)
+        .Leg(10)
+        .Station("C", 180)
+        .Leg(10)
+        .Station("D");
     TComputation c;
     c.OpenTraverse = 1;
     c.InputList = &b.List;
@@ -855,8 +858,8 @@ TEST(Computation, SectionsBetweenControlAzimuthsAndLegsCarriedBeyondTheLast)
     EXPECT_NEAR(r.St(10).AdjustedNorthing, 0, 1e-9);
     EXPECT_NEAR(r.St(10).AdjustedEasting, 50, 1e-9);
     // The log lists three azimuths and two corrections.
-    for (const char *line : {"    Number of control azimuth : 3", "    3) = 90.000000", "    1) = -2.00 sec.",
-                             "    2) = -2.00 sec."})
+    for (const char *line :
+         {"    Number of control azimuth : 3", "    3) = 90.000000", "    1) = -2.00 sec.", "    2) = -2.00 sec."})
         EXPECT_NE(std::find(r.Log.begin(), r.Log.end(), line), r.Log.end()) << line;
 }
 
@@ -874,8 +877,8 @@ TEST(Computation, VeryLongStationNameIsWrittenWhole)
     std::vector<std::string> lines;
     c.BuildOutput(lines, list);
     ASSERT_EQ(lines.size(), 1u);
-    const std::string expected = std::string(20000, 'N') + std::string(14, '\t') + "-1234567.12500000\t" +
-                                 FormatFixed(1e300, 8) + "\t";
+    const std::string expected =
+        std::string(20000, 'N') + std::string(14, '\t') + "-1234567.12500000\t" + FormatFixed(1e300, 8) + "\t";
     EXPECT_EQ(lines[0], expected);
     EXPECT_EQ(FormatFixed(1e300, 8).size(), 301u + 9u);
 }

@@ -180,8 +180,13 @@ TEST(GridDistance, ConstantFactorIgnoresAnUnusedDatum)
 {
     // With a constant factor the datum plays no part, so a blank one is no reason to refuse.
     TraverseBuilder b;
-    b.Station("A", {}, Coords{0, 0}, true).Leg(10, true, 0).Station("B", 180).Leg(10).Station("C", 180).Leg(10).Station(
-        "D", {}, Coords{30, 0}, true);
+    b.Station("A", {}, Coords{0, 0}, true)
+        .Leg(10, true, 0)
+        .Station("B", 180)
+        .Leg(10)
+        .Station("C", 180)
+        .Leg(10)
+        .Station("D", {}, Coords{30, 0}, true);
     CompRun r;
     r.OnGridFactor(1.0).Compute(b.List);
     EXPECT_TRUE(r.Comp->PrepareOK);

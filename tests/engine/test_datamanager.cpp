@@ -102,9 +102,9 @@ TEST(Lists, NewCalcLinkIsZeroAndClear)
     EXPECT_FALSE(leg.ShowLatDep);
     EXPECT_FALSE(leg.GridDistanceComputed);
     EXPECT_FALSE(leg.HasControlAzimuth);
-    for (double v : {leg.UnadjustedAzimuth, leg.AdjustedAzimuth, leg.GridDistance, leg.UsedDistance, leg.Latitude,
-                     leg.Departure, leg.LatitudeCorrection, leg.DepartureCorrection, leg.HorizontalDistance,
-                     leg.ControlAzimuth})
+    for (double v :
+         {leg.UnadjustedAzimuth, leg.AdjustedAzimuth, leg.GridDistance, leg.UsedDistance, leg.Latitude, leg.Departure,
+          leg.LatitudeCorrection, leg.DepartureCorrection, leg.HorizontalDistance, leg.ControlAzimuth})
         EXPECT_EQ(v, 0.0);
     EXPECT_TRUE(leg.FromName.empty());
 }
@@ -138,11 +138,11 @@ TEST(Lists, ThreeStationsAlternateWithLegsAndFollowTheOrderRule)
 
 TEST(Colours, IsDarkColorUsesLumaBelow128)
 {
-    EXPECT_TRUE(IsDarkColor(0xFF0000));   // pure blue (0x00BBGGRR): 29.07
-    EXPECT_FALSE(IsDarkColor(0x00FF00));  // pure green: 149.685
+    EXPECT_TRUE(IsDarkColor(0xFF0000));  // pure blue (0x00BBGGRR): 29.07
+    EXPECT_FALSE(IsDarkColor(0x00FF00)); // pure green: 149.685
     EXPECT_TRUE(IsDarkColor(0x000000));
     EXPECT_FALSE(IsDarkColor(0xFFFFFF));
-    EXPECT_TRUE(IsDarkColor(0x0000FF));   // pure red: 76.245
+    EXPECT_TRUE(IsDarkColor(0x0000FF)); // pure red: 76.245
     EXPECT_FALSE(IsDarkColor(0x818181));
     EXPECT_TRUE(IsDarkColor(0x7F7F7F));
 }

@@ -25,16 +25,19 @@ TEST(Fields, CountFieldsAndGetField)
 
 TEST(Angles, PackedDMSToDeg)
 {
-    struct Case { double packed; double degrees; };
+    struct Case {
+        double packed;
+        double degrees;
+    };
     const Case cases[] = {
         {123.4530, 123 + 45.0 / 60 + 30.0 / 3600},
         {0.0030, 30.0 / 3600},
-        {10.7500, 11.25},                       // minutes are not limited to 59
+        {10.7500, 11.25}, // minutes are not limited to 59
         {359.595999, 359 + 59.0 / 60 + 59.99 / 3600},
         {90.0, 90.0},
         {0.0, 0.0},
         {-123.4530, -(123 + 45.0 / 60 + 30.0 / 3600)}, // outside the domain: mirrored
-        {1200.3000, 1200.5},                    // outside the domain: all degree digits kept
+        {1200.3000, 1200.5},                           // outside the domain: all degree digits kept
         {std::numeric_limits<double>::quiet_NaN(), 0.0},
     };
     for (const Case &c : cases)
@@ -43,17 +46,21 @@ TEST(Angles, PackedDMSToDeg)
 
 TEST(Angles, DegToDMSStr)
 {
-    struct Case { int style; double degrees; std::u16string text; };
+    struct Case {
+        int style;
+        double degrees;
+        std::u16string text;
+    };
     const Case cases[] = {
         {2, 123.5, u"123\u00B030'00.0\""},
         {2, 5.25, u"5\u00B015'00.0\""},
-        {2, 10.9999999, u"11\u00B000'00.0\""},   // the six-decimal rounding carries
-        {2, 10.99998888, u"10\u00B059'60.0\""},  // seconds round on their own
+        {2, 10.9999999, u"11\u00B000'00.0\""},  // the six-decimal rounding carries
+        {2, 10.99998888, u"10\u00B059'60.0\""}, // seconds round on their own
         {0, 123.5, u"123-30'00.0\""},
         {2, 0.0, u"0\u00B000'00.0\""},
         {2, 359.9999, u"359\u00B059'59.6\""},
-        {2, -12.5, u"-12\u00B030'00.0\""},        // outside the domain: a leading minus
-        {2, -0.0000000001, u"0\u00B000'00.0\""},  // rounds to zero: no sign
+        {2, -12.5, u"-12\u00B030'00.0\""},       // outside the domain: a leading minus
+        {2, -0.0000000001, u"0\u00B000'00.0\""}, // rounds to zero: no sign
         {2, 1234.5, u"1234\u00B030'00.0\""},
         {2, std::numeric_limits<double>::infinity(), u""},
     };
@@ -86,7 +93,9 @@ TEST(Angles, AzimuthDistanceLatDep)
 
 TEST(Angles, NextAzimuth)
 {
-    struct Case { double angle, azimuth, result; };
+    struct Case {
+        double angle, azimuth, result;
+    };
     const Case cases[] = {
         {100, 35, 315}, {100, 200, 120}, {300, 300, 60}, {180, 360, 360}, {0, 180, 0}, {90, 90, 0}, {270, 270, 360},
     };
@@ -125,11 +134,23 @@ TEST(Numbers, FormatFixedRoundsHalfAwayAndIgnoresLocale)
         std::snprintf(probe, sizeof probe, "%.1f", 0.5);
         EXPECT_STREQ(probe, "0,5") << "the locale in force must really use a decimal comma";
     }
-    struct Case { double v; int d; const char *text; };
+    struct Case {
+        double v;
+        int d;
+        const char *text;
+    };
     const Case cases[] = {
-        {1.5, 0, "2"}, {2.5, 0, "3"}, {-2.5, 0, "-3"}, {0.125, 2, "0.13"}, {12.25, 1, "12.3"},
-        {-0.0001, 3, "0.000"}, {999.9995, 3, "1000.000"} /* just above the half in binary */, {1.0005, 3, "1.000"} /* just below */, {0.0, 2, "0.00"},
-        {1234567.891, 3, "1234567.891"}, {9.9999, 3, "10.000"},
+        {1.5, 0, "2"},
+        {2.5, 0, "3"},
+        {-2.5, 0, "-3"},
+        {0.125, 2, "0.13"},
+        {12.25, 1, "12.3"},
+        {-0.0001, 3, "0.000"},
+        {999.9995, 3, "1000.000"} /* just above the half in binary */,
+        {1.0005, 3, "1.000"} /* just below */,
+        {0.0, 2, "0.00"},
+        {1234567.891, 3, "1234567.891"},
+        {9.9999, 3, "10.000"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FormatFixed(c.v, c.d), c.text) << c.v;
@@ -149,7 +170,9 @@ TEST(Text, Utf8Utf16RoundTrip)
     EXPECT_EQ(Utf8ToUtf16(thai), u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35");
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(thai)), thai);
     EXPECT_EQ(Utf16ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
-    EXPECT_EQ(Utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                          "b"),
+              u"a\uFFFDb");
 }
 
 TEST(Tokenizer, SplitsAtAnyDelimiterAndSkipsEmptyPieces)

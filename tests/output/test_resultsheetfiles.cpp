@@ -65,8 +65,7 @@ WikiGrid ExpandWikiRows(const QJsonArray &wikiRows)
         int c = 0;
         for (const QJsonValue &v : wikiRows[r].toArray()) {
             const QJsonObject cell = v.toObject();
-            for (grow(r, c); taken[r][c]; grow(r, ++c)) {
-            }
+            for (grow(r, c); taken[r][c]; grow(r, ++c)) {}
             const int colspan = cell["colspan"].toInt(1), rowspan = cell["rowspan"].toInt(1);
             texts[r][c] = cell["text"].toString();
             for (int rr = r; rr < r + rowspan; ++rr)
@@ -132,27 +131,21 @@ TEST(ResultSheetFiles, SavedInEveryFormatAndReadBack)
         for (int i = 0; i < registry.Count(); ++i) {
             const sheet::io::SpreadsheetWriter *writer = registry.At(i);
             // One file per format and layout (three formats share "xls").
-            const std::string path = dir.File((mode ? "full" : "simple") + std::to_string(i) + "." +
-                                              writer->DefaultExtension());
+            const std::string path =
+                dir.File((mode ? "full" : "simple") + std::to_string(i) + "." + writer->DefaultExtension());
             std::string error;
             std::vector<std::string> warnings;
             ASSERT_TRUE(writer->Write(sheets[mode], path, error, &warnings)) << writer->FilterText() << ": " << error;
             ASSERT_TRUE(std::filesystem::exists(path)) << path;
-            const bool thaiCodePage =
-                writer->Format() == FileFormat::Excel5 || writer->Format() == FileFormat::Excel21;
+            const bool thaiCodePage = writer->Format() == FileFormat::Excel5 || writer->Format() == FileFormat::Excel21;
             if (thaiCodePage) {
                 EXPECT_FALSE(warnings.empty()) << writer->FilterText() << " did not report the lost degree signs";
             }
             const Saved saved{path, thaiCodePage ? &eightBit[mode] : &sheets[mode]};
             switch (writer->Format()) {
-            case FileFormat::WikiTable:
-                wiki.push_back(saved);
-                break;
-            case FileFormat::Csv:
-                csv.push_back(saved);
-                break;
-            default:
-                office.push_back(saved);
+            case FileFormat::WikiTable: wiki.push_back(saved); break;
+            case FileFormat::Csv: csv.push_back(saved); break;
+            default: office.push_back(saved);
             }
         }
     }
@@ -243,8 +236,9 @@ TEST(ResultSheetFiles, EveryFormatNamesA4AndTheGridsFont)
             EXPECT_DOUBLE_EQ(book["default_font"].toObject()["size"].toDouble(), 10);
         } else if (f.format != FileFormat::Ods) {
             ASSERT_TRUE(RunPython(ScriptPath("read_xls.py"), {f.path}, json, error)) << error;
-            const QJsonObject book =
-                QJsonDocument::fromJson(QByteArray::fromStdString(json)).object()[QString::fromStdString(f.path)].toObject();
+            const QJsonObject book = QJsonDocument::fromJson(QByteArray::fromStdString(json))
+                                         .object()[QString::fromStdString(f.path)]
+                                         .toObject();
             EXPECT_EQ(book["page"].toObject()["setup"].toObject()["paper"].toInt(), 9); // A4
         }
     }
@@ -276,7 +270,8 @@ TEST(ResultSheetFiles, EveryFormatNamesA4AndTheGridsFont)
             const QJsonArray xlsx = looks[QString::fromStdString(converted[i - 1])].toObject()["columns"].toArray();
             ASSERT_EQ(files[i - 1].format, FileFormat::Xlsx);
             for (int c = 0; c < (files[i].landscape ? 18 : 15); ++c)
-                EXPECT_NEAR(xlsx[c].toDouble(), xls[c].toDouble(), xls[c].toDouble() * 0.01 + 0.05) << "column " << c + 1;
+                EXPECT_NEAR(xlsx[c].toDouble(), xls[c].toDouble(), xls[c].toDouble() * 0.01 + 0.05)
+                    << "column " << c + 1;
         }
     }
 

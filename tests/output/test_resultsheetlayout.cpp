@@ -311,12 +311,10 @@ TEST_F(ResultSheet, SimpleLayoutBody)
         HorAlign align;
     };
     const FormatCase formats[] = {
-        {"C15", "", HorAlign::Right},          {"D15", "0.00", HorAlign::Right},
-        {"E15", "", HorAlign::Right},          {"F14", "", HorAlign::Right},
-        {"G14", "0.000", HorAlign::Right},     {"I14", "0.000", HorAlign::Right},
-        {"J14", "0.000", HorAlign::Right},     {"K14", "0.000", HorAlign::Right},
-        {"L14", "0.000", HorAlign::Right},     {"M13", "#,##0.000", HorAlign::Right},
-        {"N15", "#,##0.000", HorAlign::Right}, {"B14", "", HorAlign::Default},
+        {"C15", "", HorAlign::Right},          {"D15", "0.00", HorAlign::Right},      {"E15", "", HorAlign::Right},
+        {"F14", "", HorAlign::Right},          {"G14", "0.000", HorAlign::Right},     {"I14", "0.000", HorAlign::Right},
+        {"J14", "0.000", HorAlign::Right},     {"K14", "0.000", HorAlign::Right},     {"L14", "0.000", HorAlign::Right},
+        {"M13", "#,##0.000", HorAlign::Right}, {"N15", "#,##0.000", HorAlign::Right}, {"B14", "", HorAlign::Default},
     };
     for (const FormatCase &e : formats) {
         SCOPED_TRACE(e.ref);
@@ -389,13 +387,20 @@ TEST_F(ResultSheet, FullLayout)
         const char *ref, *text, *merge;
     };
     const Expect header[] = {
-        {"F11", "Unadjusted\r\nAzimuth", "F11:F12"}, {"G11", "Adjusted\r\nAzimuth", "G11:G12"},
-        {"H11", "Observed\r\nDistance", "H11:H12"},  {"I11", "Grid\r\nDistance", "I11:I12"},
-        {"J11", "Lat.", "J11:J12"},                  {"K11", "Dep.", "K11:K12"},
-        {"L11", "Unadjusted Coordinates", "L11:M11"}, {"L12", "Northing", "L12:L12"},
-        {"M12", "Easting", "M12:M12"},               {"N11", "Correction", "N11:O11"},
-        {"N12", "Lat.", "N12:N12"},                  {"O12", "Dep.", "O12:O12"},
-        {"P11", "Adjusted Coordinates", "P11:Q11"},  {"P12", "Northing", "P12:P12"},
+        {"F11", "Unadjusted\r\nAzimuth", "F11:F12"},
+        {"G11", "Adjusted\r\nAzimuth", "G11:G12"},
+        {"H11", "Observed\r\nDistance", "H11:H12"},
+        {"I11", "Grid\r\nDistance", "I11:I12"},
+        {"J11", "Lat.", "J11:J12"},
+        {"K11", "Dep.", "K11:K12"},
+        {"L11", "Unadjusted Coordinates", "L11:M11"},
+        {"L12", "Northing", "L12:L12"},
+        {"M12", "Easting", "M12:M12"},
+        {"N11", "Correction", "N11:O11"},
+        {"N12", "Lat.", "N12:N12"},
+        {"O12", "Dep.", "O12:O12"},
+        {"P11", "Adjusted Coordinates", "P11:Q11"},
+        {"P12", "Northing", "P12:P12"},
         {"Q12", "Easting", "Q12:Q12"},
     };
     for (const Expect &e : header) {
@@ -424,9 +429,8 @@ TEST_F(ResultSheet, FullLayout)
     EXPECT_EQ(Number("Q15"), 5099.999);
     const struct {
         const char *ref, *format;
-    } formats[] = {{"D15", "0.00"},       {"H14", "0.000"},     {"K14", "0.000"}, {"L15", "#,##0.000"},
-                   {"M15", "#,##0.000"}, {"N14", "0.000"},     {"O14", "0.000"}, {"P15", "#,##0.000"},
-                   {"Q15", "#,##0.000"}};
+    } formats[] = {{"D15", "0.00"},  {"H14", "0.000"}, {"K14", "0.000"},     {"L15", "#,##0.000"}, {"M15", "#,##0.000"},
+                   {"N14", "0.000"}, {"O14", "0.000"}, {"P15", "#,##0.000"}, {"Q15", "#,##0.000"}};
     for (const auto &e : formats)
         EXPECT_EQ(Fmt(e.ref).numberFormat, e.format) << e.ref;
     for (int col = 0; col < 17; ++col)
@@ -459,11 +463,20 @@ TEST_F(ResultSheet, SectionVariants)
         int headerRow;                                          // 1-based
     };
     const Case cases[] = {
-        {"open traverse", {}, {}, OffGrid(),
-         {{"A1", "TRAVERSE COMPUTATION"}, {"A6", "Mean Latitude = N/A"}, {"A9", "Linear Closure = 0.050 m."},
-          {"A10", "No."}, {"B12", "A"}},
+        {"open traverse",
+         {},
+         {},
+         OffGrid(),
+         {{"A1", "TRAVERSE COMPUTATION"},
+          {"A6", "Mean Latitude = N/A"},
+          {"A9", "Linear Closure = 0.050 m."},
+          {"A10", "No."},
+          {"B12", "A"}},
          10},
-        {"two sections", {0.0004, -0.0002}, {-0.0004, 0.0002}, OffGrid(),
+        {"two sections",
+         {0.0004, -0.0002},
+         {-0.0004, 0.0002},
+         OffGrid(),
          {{"A6", "Error angle section 1 = 1.44 second"},
           {"H6", "Correction angle section 1 = -1.44 second"},
           {"A7", "Error angle section 2 = -0.72 second"},
@@ -472,12 +485,18 @@ TEST_F(ResultSheet, SectionVariants)
           {"A12", "No."},
           {"B14", "A"}},
          12},
-        {"on the grid with mean elevation", {0.0004}, {-0.0004}, meanElevation,
+        {"on the grid with mean elevation",
+         {0.0004},
+         {-0.0004},
+         meanElevation,
          {{"A1", "TRAVERSE COMPUTATION ON UTM"},
           {"A7", "Mean Latitude = 13°45'30.0\""},
           {"H7", "Mean Elevation = 12.3 m."}},
          11},
-        {"on the grid without mean elevation", {0.0004}, {-0.0004}, onGridOnly,
+        {"on the grid without mean elevation",
+         {0.0004},
+         {-0.0004},
+         onGridOnly,
          {{"A1", "TRAVERSE COMPUTATION ON UTM"},
           {"A7", "Mean Latitude = N/A"},
           {"H7", "Combined Scale Factor = 0.99961234"}},
@@ -541,13 +560,13 @@ TEST_F(ResultSheet, SizesFollowTheScreenScale)
     Build(big, 0, OffGrid(), Project(), Summary({0.0004}, {-0.0004}, 3), SimpleLines);
     // Shown at 1.25 times the model's size: whole pixels, halves rounded to even.
     auto shown = [&](double modelPx) { return modelPx * 1.25; };
-    EXPECT_DOUBLE_EQ(shown(scaled.ColWidth(0)), 50);  // 40
-    EXPECT_DOUBLE_EQ(shown(scaled.ColWidth(1)), 106); // 85 -> 106.25
-    EXPECT_DOUBLE_EQ(shown(scaled.ColWidth(3)), 56);  // 45 -> 56.25
-    EXPECT_DOUBLE_EQ(shown(scaled.ColWidth(14)), 2);  // 2 -> 2.5, to even
-    EXPECT_DOUBLE_EQ(shown(scaled.RowHeight(0)), 44); // 35 -> 43.75
-    EXPECT_DOUBLE_EQ(shown(scaled.RowHeight(10)), 28); // 22 -> 27.5, to even
-    EXPECT_DOUBLE_EQ(shown(scaled.RowHeight(3)), 32);  // 26 -> 32.5, to even
+    EXPECT_DOUBLE_EQ(shown(scaled.ColWidth(0)), 50);          // 40
+    EXPECT_DOUBLE_EQ(shown(scaled.ColWidth(1)), 106);         // 85 -> 106.25
+    EXPECT_DOUBLE_EQ(shown(scaled.ColWidth(3)), 56);          // 45 -> 56.25
+    EXPECT_DOUBLE_EQ(shown(scaled.ColWidth(14)), 2);          // 2 -> 2.5, to even
+    EXPECT_DOUBLE_EQ(shown(scaled.RowHeight(0)), 44);         // 35 -> 43.75
+    EXPECT_DOUBLE_EQ(shown(scaled.RowHeight(10)), 28);        // 22 -> 27.5, to even
+    EXPECT_DOUBLE_EQ(shown(scaled.RowHeight(3)), 32);         // 26 -> 32.5, to even
     EXPECT_DOUBLE_EQ(shown(scaled.DefaultRowHeightPx()), 31); // 25 -> 31.25
 }
 
@@ -616,9 +635,9 @@ std::string FieldFormat(int k, bool full)
 {
     static const char *const Simple[] = {"text",  "angle", "0.00",  "angle", "angle",     "0.000",    "0.000",
                                          "0.000", "0.000", "0.000", "0.000", "#,##0.000", "#,##0.000"};
-    static const char *const Full[] = {"text",  "angle", "0.00",  "angle", "angle",     "angle",     "0.000", "0.000",
-                                       "0.000", "0.000", "#,##0.000", "#,##0.000", "0.000", "0.000", "#,##0.000",
-                                       "#,##0.000"};
+    static const char *const Full[] = {"text",  "angle", "0.00",      "angle",    "angle",     "angle",
+                                       "0.000", "0.000", "0.000",     "0.000",    "#,##0.000", "#,##0.000",
+                                       "0.000", "0.000", "#,##0.000", "#,##0.000"};
     return full ? Full[k] : Simple[k];
 }
 

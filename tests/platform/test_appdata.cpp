@@ -11,8 +11,8 @@ namespace {
 // Sets or clears an environment variable for the life of the object.
 class EnvGuard {
 public:
-    EnvGuard(const char *name, const QByteArray *value) : FName(name), FHad(qEnvironmentVariableIsSet(name)),
-        FOld(qgetenv(name))
+    EnvGuard(const char *name, const QByteArray *value)
+        : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name))
     {
         if (value)
             qputenv(name, *value);

@@ -29,7 +29,8 @@ TEST(Dialogs, ScriptedAnswersAreGivenInTurnAndQuestionsRecorded)
         EXPECT_EQ(ShowMessageBox(nullptr, QMessageBox::Question, "Save?", QMessageBox::Yes | QMessageBox::No),
                   QMessageBox::Yes);
         EXPECT_EQ(ShowMessageBox(nullptr, QMessageBox::Question, "Again?", QMessageBox::Yes | QMessageBox::No),
-                  QMessageBox::NoButton) << "unanswered counts as closed";
+                  QMessageBox::NoButton)
+            << "unanswered counts as closed";
         FileDialogOptions o;
         o.title = "Open Quandrelite file...";
         EXPECT_EQ(Prompts().OpenFileName(nullptr, o).fileName, "/tmp/a.trv");

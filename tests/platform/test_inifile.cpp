@@ -50,8 +50,10 @@ TEST(IniFile, ReadsDefaultsForMissingOrMalformedValues)
 {
     IniFile ini;
     ini.SetText("[S]\nn=abc\nh=0x10\nempty=\n;k=1\nnoequals\n");
-    struct Case { const char *key; int expected; } cases[] = {
-        {"n", 7}, {"h", 16}, {"empty", 7}, {"k", 7}, {"noequals", 7}, {"missing", 7}};
+    struct Case {
+        const char *key;
+        int expected;
+    } cases[] = {{"n", 7}, {"h", 16}, {"empty", 7}, {"k", 7}, {"noequals", 7}, {"missing", 7}};
     for (const Case &c : cases)
         EXPECT_EQ(ini.ReadInteger("S", c.key, 7), c.expected) << c.key;
     EXPECT_TRUE(ini.ValueExists("S", "empty"));

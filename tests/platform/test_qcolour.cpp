@@ -10,8 +10,8 @@ TEST(QColour, PlatformColourValuesHoldRedInTheLowByte)
         QColor colour;
     };
     const Case cases[] = {
-        {0x0000FF, QColor(255, 0, 0)},     {0x00FF00, QColor(0, 255, 0)},   {0xFF0000, QColor(0, 0, 255)},
-        {0x000000, QColor(0, 0, 0)},       {0xFFFFFF, QColor(255, 255, 255)}, {0x800080, QColor(128, 0, 128)},
+        {0x0000FF, QColor(255, 0, 0)},        {0x00FF00, QColor(0, 255, 0)},     {0xFF0000, QColor(0, 0, 255)},
+        {0x000000, QColor(0, 0, 0)},          {0xFFFFFF, QColor(255, 255, 255)}, {0x800080, QColor(128, 0, 128)},
         {0x123456, QColor(0x56, 0x34, 0x12)},
     };
     for (const Case &c : cases) {

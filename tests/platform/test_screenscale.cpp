@@ -7,11 +7,11 @@
 
 TEST(ScreenScale, MulDivRoundsHalvesAwayFromZero)
 {
-    EXPECT_EQ(MulDiv(65, 120, 96), 81);  // 81.25
-    EXPECT_EQ(MulDiv(25, 120, 96), 31);  // 31.25
-    EXPECT_EQ(MulDiv(4, 120, 96), 5);    // 5.0
-    EXPECT_EQ(MulDiv(2, 3, 4), 2);       // 1.5 -> 2
-    EXPECT_EQ(MulDiv(-2, 3, 4), -2);     // -1.5 -> -2
+    EXPECT_EQ(MulDiv(65, 120, 96), 81); // 81.25
+    EXPECT_EQ(MulDiv(25, 120, 96), 31); // 31.25
+    EXPECT_EQ(MulDiv(4, 120, 96), 5);   // 5.0
+    EXPECT_EQ(MulDiv(2, 3, 4), 2);      // 1.5 -> 2
+    EXPECT_EQ(MulDiv(-2, 3, 4), -2);    // -1.5 -> -2
     EXPECT_EQ(MulDiv(1, 1, 0), -1);
 }
 

@@ -28,9 +28,12 @@ std::function<std::optional<unsigned>()> Portal(std::optional<unsigned> value)
 
 TEST(Theme, GtkThemeNames)
 {
-    struct Case { const char *name; bool dark; } cases[] = {
-        {"Adwaita-dark", true}, {"Adwaita:dark", true}, {"Mint-Y-Dark", true}, {"Yaru-viridian-dark", true},
-        {"Breeze_Dark", true}, {"Adwaita", false}, {"Darkest", false}, {"Arc-Darker", false}, {"", false}};
+    struct Case {
+        const char *name;
+        bool dark;
+    } cases[] = {{"Adwaita-dark", true},       {"Adwaita:dark", true}, {"Mint-Y-Dark", true},
+                 {"Yaru-viridian-dark", true}, {"Breeze_Dark", true},  {"Adwaita", false},
+                 {"Darkest", false},           {"Arc-Darker", false},  {"", false}};
     for (const Case &c : cases)
         EXPECT_EQ(IsDarkGtkThemeName(c.name), c.dark) << c.name;
 }
@@ -39,8 +42,9 @@ TEST(Theme, PortalAnswerComesFirstThenGtkThenLight)
 {
     QTemporaryDir dir;
     const QString darkIni = WriteFile(dir, "gtk-3.0/settings.ini", "[Settings]\ngtk-theme-name=Adwaita-dark\n");
-    const QString preferIni = WriteFile(dir, "p/settings.ini", "[Settings]\ngtk-theme-name=Adwaita\n"
-                                                               "gtk-application-prefer-dark-theme=true\n");
+    const QString preferIni = WriteFile(dir, "p/settings.ini",
+                                        "[Settings]\ngtk-theme-name=Adwaita\n"
+                                        "gtk-application-prefer-dark-theme=true\n");
     const QString lightIni = WriteFile(dir, "l/settings.ini", "[Settings]\ngtk-theme-name=Adwaita\n");
     const QString silentIni = WriteFile(dir, "s/settings.ini", "[Settings]\ngtk-font-name=Cantarell 11\n");
     const QString missing = dir.filePath("none/settings.ini");

@@ -37,7 +37,8 @@ private:
 class GtkScene {
 public:
     explicit GtkScene(const char *gtkTheme)
-        : FOldXdg(qgetenv("XDG_CONFIG_HOME")), FHadGtk(qEnvironmentVariableIsSet("GTK_THEME")), FOldGtk(qgetenv("GTK_THEME"))
+        : FOldXdg(qgetenv("XDG_CONFIG_HOME")), FHadGtk(qEnvironmentVariableIsSet("GTK_THEME")),
+          FOldGtk(qgetenv("GTK_THEME"))
     {
         qputenv("XDG_CONFIG_HOME", FDir.path().toUtf8());
         if (gtkTheme)
@@ -72,7 +73,11 @@ TEST(ThemePortal, ThePortalsAnswerComesBeforeTheGtkTheme)
         GtkScene gtk("Adwaita:dark");
         EXPECT_TRUE(IsDarkThemeActive()) << "no portal on the bus: the GTK theme decides";
     }
-    struct Case { unsigned scheme; const char *gtkTheme; bool dark; } cases[] = {
+    struct Case {
+        unsigned scheme;
+        const char *gtkTheme;
+        bool dark;
+    } cases[] = {
         {1, "Adwaita", true},       // the portal prefers dark
         {2, "Adwaita:dark", false}, // the portal prefers light
         {0, "Adwaita:dark", true},  // no preference: the GTK theme decides

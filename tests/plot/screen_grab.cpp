@@ -40,7 +40,8 @@ int main(int argc, char **argv)
             break;
         const auto now = std::chrono::steady_clock::now();
         if (due > now)
-            QThread::msleep(static_cast<unsigned long>(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()));
+            QThread::msleep(
+                static_cast<unsigned long>(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()));
         const QPixmap picture = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         // Stored, not squeezed: the pictures are many and short-lived.
         if (!picture.save(prefix + QStringLiteral("-%1.png").arg(n), "PNG", 100)) {

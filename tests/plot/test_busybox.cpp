@@ -156,7 +156,8 @@ TEST(ReaderPrompts, BarCountsToItsMaximumAndBoxesAnswer)
 
 TEST(ReaderPrompts, MissingSectionsShowTheBusyTextsInTheBox)
 {
-    const auto file = std::filesystem::temp_directory_path() / ("quandrelite-busy-" + std::to_string(::getpid()) + ".dxf");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("quandrelite-busy-" + std::to_string(::getpid()) + ".dxf");
     std::ofstream(file) << "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nL\n10\n1\n20\n2\n0\nENDSEC\n0\nEOF\n";
     TThinking_box box;
     // Records what the box shows, without the waits.

@@ -121,7 +121,9 @@ TEST(DrawingPainterCanvas, ArcRunsCounterClockwiseFromStartToEnd)
 
 TEST(DrawingPainterCanvas, ArcKeepsInsideItsBox)
 {
-    const QImage image = Painted(60, 60, [](DrawingPainterCanvas &c) { c.arc({10, 10}, {50, 50}, {50, 30}, {50, 30}); });
+    const QImage image = Painted(60, 60, [](DrawingPainterCanvas &c) {
+        c.arc({10, 10}, {50, 50}, {50, 30}, {50, 30});
+    });
     EXPECT_GT(NonWhite(image), 100);
     EXPECT_EQ(NonWhite(image), NonWhite(image, QRect(QPoint(10, 10), QPoint(50, 50))));
     const QImage flat = Painted(60, 60, [](DrawingPainterCanvas &c) { c.arc({10, 10}, {50, 10}, {50, 10}, {50, 10}); });
@@ -194,7 +196,8 @@ TEST(DrawingPainterCanvas, FiguresAtTheEdgeOfTheScreenRangeDrawWhatShows)
         c.move_to({-ScreenLimit, 50});
         c.line_to({ScreenLimit, 50});
         c.arc({-ScreenLimit, ScreenLimit}, {ScreenLimit, -ScreenLimit}, {ScreenLimit, 0}, {ScreenLimit, 0});
-        const ScreenPoint far[] = {{-ScreenLimit, -ScreenLimit}, {ScreenLimit, ScreenLimit}, {ScreenLimit, -ScreenLimit}};
+        const ScreenPoint far[] = {
+            {-ScreenLimit, -ScreenLimit}, {ScreenLimit, ScreenLimit}, {ScreenLimit, -ScreenLimit}};
         c.polygon(far);
         c.set_font_height(ScreenLimit);
         c.text_out({0, 0}, "A");

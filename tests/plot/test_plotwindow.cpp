@@ -191,7 +191,8 @@ TEST_F(PlotWindow, InstallPutsTheProgramsCopyOnlyWhereNoFileIs)
 {
     ASSERT_FALSE(fs::exists(TemplateFile()));
     ASSERT_TRUE(InstallStationTemplate());
-    EXPECT_EQ(ReadAll(TemplateFile()), ReadAll(fs::path(QUANDRELITE_SOURCE_DIR) / "resources" / StationTemplateFileName));
+    EXPECT_EQ(ReadAll(TemplateFile()),
+              ReadAll(fs::path(QUANDRELITE_SOURCE_DIR) / "resources" / StationTemplateFileName));
     // A template the user changed stays as it is.
     WriteAll(TemplateFile(), "mine");
     EXPECT_TRUE(InstallStationTemplate());
@@ -303,11 +304,10 @@ TEST(StationLabel, TurnsToTheBisectorOfTheAngle)
         double rotation;
     };
     const Case cases[] = {
-        {270.0, 0.0, 45},   // the back azimuth 180 turned by 225, folded below 180
-        {120.0, 45.0, 165}, // 225 turned by 300
-        {90.0, 0.0, 135},
-        {180.0, {}, 180},   // no leaving leg: azimuth 90
-        {{}, 45.0, 90},     // no angle: level
+        {270.0, 0.0, 45},                     // the back azimuth 180 turned by 225, folded below 180
+        {120.0, 45.0, 165},                   // 225 turned by 300
+        {90.0, 0.0, 135},   {180.0, {}, 180}, // no leaving leg: azimuth 90
+        {{}, 45.0, 90},                       // no angle: level
     };
     for (const Case &c : cases) {
         TCalcStation s;
@@ -326,8 +326,9 @@ TEST_F(PlotWindow, WithoutTheTemplateItSaysWhereItLookedAndCloses)
     window->SetCalcList(list.get());
     window->show();
     const QString path = QString::fromStdString(TemplateFile().string());
-    EXPECT_EQ(prompts.MessagesAsked(), QStringList{QStringLiteral("Cannot find based file \"Drawing_bm_tbm.dxf\" for traverse plot\nin ") +
-                                      path});
+    EXPECT_EQ(
+        prompts.MessagesAsked(),
+        QStringList{QStringLiteral("Cannot find based file \"Drawing_bm_tbm.dxf\" for traverse plot\nin ") + path});
     // It closes once it is up.
     EXPECT_TRUE(window->isVisible());
     QCoreApplication::processEvents();
@@ -356,8 +357,9 @@ TEST_F(PlotWindow, AMissingBlockLeavesItsStationsPointAndLabelAndIsToldOnce)
         WriteTemplateWithout(c.missing);
         prompts.asked.clear();
         Show(*list);
-        EXPECT_EQ(prompts.MessagesAsked(), QStringList{QStringLiteral("The template drawing ") + TfrmPlotTraverse::TemplatePath() +
-                                          QString::fromUtf8(c.message)});
+        EXPECT_EQ(prompts.MessagesAsked(),
+                  QStringList{QStringLiteral("The template drawing ") + TfrmPlotTraverse::TemplatePath() +
+                              QString::fromUtf8(c.message)});
         DXF_Layer *marks = Layer(*window->Drawing(), "Traverse_BM");
         EXPECT_EQ(int(Entities<Insert_>(marks).size()), c.inserts);
         EXPECT_EQ(Entities<Point_>(marks).size(), 6u);
@@ -442,7 +444,8 @@ TEST_F(PlotWindow, TheClipboardGetsTheViewFramedInBlackOnWhite)
     EXPECT_EQ(picture.pixel(middle.x, middle.y), qRgb(0, 0, 255));
     // The same view as the panel shows, inside the frame.
     const QImage shown = window->CadWin->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(picture.copy(1, 1, size.width() - 2, size.height() - 2), shown.copy(1, 1, size.width() - 2, size.height() - 2));
+    EXPECT_EQ(picture.copy(1, 1, size.width() - 2, size.height() - 2),
+              shown.copy(1, 1, size.width() - 2, size.height() - 2));
 }
 
 TEST_F(PlotWindow, ADrawingThatFailsToDrawIsToldInAMessageBox)

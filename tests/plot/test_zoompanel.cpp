@@ -290,9 +290,9 @@ TEST_F(ZoomPanel, ScaleAndPositionTexts)
         double ratio;
         const char *text;
     } scales[] = {
-        {1, "1 : 1"},          {1.25, "1.25 : 1"},         {1.5625, "1.56 : 1"},    {0.8, "1 : 1.25"},
-        {0.9991, "0.999 : 1"}, {12.5, "12.5 : 1"},         {999.4, "999 : 1"},      {999.6, "1E+03 : 1"},
-        {1234, "1.23E+03 : 1"}, {1e4, "1E+04 : 1"},        {1e-4, "1 : 1E+04"},     {1.0 / 150, "1 : 150"},
+        {1, "1 : 1"},           {1.25, "1.25 : 1"}, {1.5625, "1.56 : 1"}, {0.8, "1 : 1.25"},
+        {0.9991, "0.999 : 1"},  {12.5, "12.5 : 1"}, {999.4, "999 : 1"},   {999.6, "1E+03 : 1"},
+        {1234, "1.23E+03 : 1"}, {1e4, "1E+04 : 1"}, {1e-4, "1 : 1E+04"},  {1.0 / 150, "1 : 150"},
     };
     for (const auto &k : scales)
         EXPECT_EQ(ZoomScaleText(k.ratio), k.text) << k.ratio;
@@ -708,7 +708,8 @@ TEST_F(ZoomPanel, PaintsAPlotShapedDrawing)
     Show(800, 600);
     std::vector<drawingtest::PlotStation> stations;
     for (int i = 0; i < 12; ++i)
-        stations.push_back({{1000.0 + 40 * i, 2000.0 + 25 * (i % 4), 0}, i % 3 == 0, 45.0 * i, "S" + std::to_string(i)});
+        stations.push_back(
+            {{1000.0 + 40 * i, 2000.0 + 25 * (i % 4), 0}, i % 3 == 0, 45.0 * i, "S" + std::to_string(i)});
     const auto drawing = drawingtest::PlotShapedDrawing("Quandrelite", stations);
     panel->SetExtents(1000, 1440, 1800, 2240, 20, 20);
     panel->SetDrawing(drawing.get(), QStringLiteral("FF_ROMAN"));

@@ -289,8 +289,8 @@ TEST_F(MainCommandsTest, TooFewStationsComputeNothingAndSayWhy)
 
         // The result commands do nothing.
         const int asked = prompts.asked.size();
-        for (QAction *command : {w->mnuSaveAsSpreadSheet, w->mnuProjectCalcResult, w->mnuProjectViewPlot,
-                                 w->mnuProjectLinkExcel})
+        for (QAction *command :
+             {w->mnuSaveAsSpreadSheet, w->mnuProjectCalcResult, w->mnuProjectViewPlot, w->mnuProjectLinkExcel})
             command->trigger();
         EXPECT_EQ(prompts.asked.size(), asked);
     }
@@ -307,7 +307,8 @@ TEST_F(MainCommandsTest, ResultCommandsActOnlyOnAComputationOfTheOpenTraverse)
         std::function<void()> leave; // leaves the computed traverse
     };
     const Road roads[] = {
-        {"Open", [&] {
+        {"Open",
+         [&] {
              prompts.fileAnswers << Chosen(path);
              w->mnuFileOpen->trigger();
              ASSERT_EQ(w->Document().FileName(), QString::fromStdString(path));
@@ -550,8 +551,8 @@ TEST_F(MainCommandsTest, SaveWritesAgainAFileThatWasDeletedAndReportsAFailedWrit
     w->tbtMainSave->click();
     ASSERT_EQ(prompts.asked.size(), asked + 1);
     EXPECT_EQ(prompts.asked.last().icon, QMessageBox::Critical);
-    EXPECT_TRUE(prompts.asked.last().text.startsWith("The traverse could not be saved to " +
-                                                     QString::fromStdString(path)))
+    EXPECT_TRUE(
+        prompts.asked.last().text.startsWith("The traverse could not be saved to " + QString::fromStdString(path)))
         << prompts.asked.last().text.toStdString();
     EXPECT_TRUE(w->Document().Modified());
     EXPECT_TRUE(w->SaveAborted);
@@ -856,7 +857,8 @@ TEST_F(MainCommandsTest, SpreadsheetFileNameAlwaysSaysWhatItHolds)
     prompts.fileAnswers << Chosen(sub + "/result", 6);
     w->mnuSaveAsSpreadSheet->trigger();
     ASSERT_EQ(prompts.asked.size(), 2);
-    EXPECT_EQ(prompts.asked[1].text, QString::fromStdString(sub + "/result.csv") + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(prompts.asked[1].text,
+              QString::fromStdString(sub + "/result.csv") + " already exists.\nDo you want to replace it?");
     EXPECT_EQ(std::filesystem::last_write_time(sub + "/result.csv"), before);
 
     // Save As opens beside the traverse file with its name.

@@ -154,8 +154,7 @@ QString After(const QStringList &texts, const QString &prefix)
 class MainDialogsTest : public MainWindowFixture {
 protected:
     // Runs a command that opens a modal dialog of type T, with act driving it.
-    template <typename T>
-    void WithDialog(QAction *command, const std::function<void(T &)> &act)
+    template <typename T> void WithDialog(QAction *command, const std::function<void(T &)> &act)
     {
         bool seen = false;
         WhenModal([&](QWidget *modal) {
@@ -347,10 +346,14 @@ TEST_F(MainDialogsTest, ProjectInformationReachesTheWorksheetAndTheFile)
         const char *text;
     };
     const Field fields[] = {
-        {&TfrmProjInfo::txtProjInfo, "Canal 7 widening"},      {&TfrmProjInfo::txtOrganization, "Irrigation Office"},
-        {&TfrmProjInfo::txtLocation, "  Lop Buri  "},          {&TfrmProjInfo::txtTraverseNo, "Main line"},
-        {&TfrmProjInfo::txtDate, "2024-03-05"},                {&TfrmProjInfo::txtLoopNo, "7"},
-        {&TfrmProjInfo::txtStartSta, "B"},                     {&TfrmProjInfo::txtStopSta, "C"},
+        {&TfrmProjInfo::txtProjInfo, "Canal 7 widening"},
+        {&TfrmProjInfo::txtOrganization, "Irrigation Office"},
+        {&TfrmProjInfo::txtLocation, "  Lop Buri  "},
+        {&TfrmProjInfo::txtTraverseNo, "Main line"},
+        {&TfrmProjInfo::txtDate, "2024-03-05"},
+        {&TfrmProjInfo::txtLoopNo, "7"},
+        {&TfrmProjInfo::txtStartSta, "B"},
+        {&TfrmProjInfo::txtStopSta, "C"},
     };
 
     // Typing and Cancel: the record and the modified flag stay.
@@ -381,8 +384,8 @@ TEST_F(MainDialogsTest, ProjectInformationReachesTheWorksheetAndTheFile)
     // The texts head the worksheet.
     Compute();
     const QStringList texts = ResultSheetTexts();
-    for (const char *shown : {"Irrigation Office", "Project : Canal 7 widening", "Location : Lop Buri",
-                              "Loop No. : 7", "Observed Date : 2024-03-05", "From Station : B", "To Station : C"})
+    for (const char *shown : {"Irrigation Office", "Project : Canal 7 widening", "Location : Lop Buri", "Loop No. : 7",
+                              "Observed Date : 2024-03-05", "From Station : B", "To Station : C"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(shown))) << shown;
 
     // And go into the saved file.

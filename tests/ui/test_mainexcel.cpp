@@ -76,10 +76,7 @@ protected:
         return cells;
     }
 
-    bool CanReadBack()
-    {
-        return !sheettest::PythonProgram().empty() && sheettest::HavePythonModule("openpyxl");
-    }
+    bool CanReadBack() { return !sheettest::PythonProgram().empty() && sheettest::HavePythonModule("openpyxl"); }
 
     std::vector<std::string> opened;
     bool openerAnswer = true;
@@ -189,7 +186,8 @@ TEST_F(MainExcelTest, FailuresAreShownAndTheBarHidden)
     ASSERT_EQ(opened.size(), 1u);
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[1].icon, QMessageBox::Warning);
-    EXPECT_TRUE(prompts.asked[1].text.contains(QString::fromStdString(opened[0]))) << prompts.asked[1].text.toStdString();
+    EXPECT_TRUE(prompts.asked[1].text.contains(QString::fromStdString(opened[0])))
+        << prompts.asked[1].text.toStdString();
     EXPECT_TRUE(fs::is_regular_file(opened[0]));
     EXPECT_FALSE(w->StatusProgress->isVisible());
 

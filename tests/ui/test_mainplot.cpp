@@ -97,8 +97,8 @@ TEST_F(MainPlotTest, PlotsTheComputedTraverseCopiesItAndSavesADrawingOthersRead)
         GTEST_SKIP() << "/usr/bin/python3 with ezdxf (python3-ezdxf) is not installed";
     std::string out;
     ASSERT_EQ(drawingtest::RunIn(dir.Path(),
-                                 "/usr/bin/python3 " + drawingtest::Quote(drawingtest::DxfDumpScript()) + " --extents " +
-                                     drawingtest::Quote(saved),
+                                 "/usr/bin/python3 " + drawingtest::Quote(drawingtest::DxfDumpScript()) +
+                                     " --extents " + drawingtest::Quote(saved),
                                  out),
               0)
         << out;

@@ -136,11 +136,16 @@ TEST_F(MainWindowTest, StateAndControlsAtStart)
     EXPECT_EQ(w->Document().Computation().OutputFormat(), TResultLayout::Simple);
     EXPECT_EQ(w->Document().OutputLines(), nullptr);
     EXPECT_EQ(w->Document().CalcList(), nullptr);
-    struct Field { const TShortString128 &field; const char *text; } header[] = {
-        {w->Document().Header().FileVersion, "3.06"}, {w->Document().Header().InternalName, "Quandrelite"},
-        {w->Document().Header().LegalTrademarks, "Darezored & Quandrelite"}, {w->Document().Header().OriginalFilename, ""},
-        {w->Document().Header().ProductName, "Quandrelite"}, {w->Document().Header().ProductVersion, ""},
-        {w->Document().Header().Comments, "Quandrelite for Civil/Surveyor"}};
+    struct Field {
+        const TShortString128 &field;
+        const char *text;
+    } header[] = {{w->Document().Header().FileVersion, "3.06"},
+                  {w->Document().Header().InternalName, "Quandrelite"},
+                  {w->Document().Header().LegalTrademarks, "Darezored & Quandrelite"},
+                  {w->Document().Header().OriginalFilename, ""},
+                  {w->Document().Header().ProductName, "Quandrelite"},
+                  {w->Document().Header().ProductVersion, ""},
+                  {w->Document().Header().Comments, "Quandrelite for Civil/Surveyor"}};
     for (const Field &f : header)
         EXPECT_EQ(ShortStringText(f.field), f.text);
     EXPECT_TRUE(HasTraverseSignature(w->Document().Header()));
@@ -159,7 +164,12 @@ TEST_F(MainWindowTest, StateAndControlsAtStart)
 
 TEST_F(MainWindowTest, ToolBarOrderTipsAndEnabledState)
 {
-    struct Item { QToolButton *button; int image; const char *tip; bool enabled; };
+    struct Item {
+        QToolButton *button;
+        int image;
+        const char *tip;
+        bool enabled;
+    };
     const Item items[] = {
         {w->tbtMainNew, 0, "Create new traverse file", true},
         {w->tbtMainOpen, 1, "Open traverse file ...", true},
@@ -193,10 +203,10 @@ TEST_F(MainWindowTest, ToolBarOrderTipsAndEnabledState)
     }
     // Menu item and tool button share one action per command.
     const std::pair<QToolButton *, QAction *> shared[] = {
-        {w->tbtMainNew, w->mnuFileNew},           {w->tbtMainOpen, w->mnuFileOpen},
-        {w->tbtMainSave, w->mnuFileSave},         {w->tbtMainInfo, w->mnuProjectInfo},
-        {w->tbtUTM, w->mnuProjectUTM},            {w->tbtMainCalc, w->mnuProjectCalc},
-        {w->tbtMemo, w->mnuProjectProjectInfo},   {w->tbtSummary, w->mnuProjectCalcResult},
+        {w->tbtMainNew, w->mnuFileNew},          {w->tbtMainOpen, w->mnuFileOpen},
+        {w->tbtMainSave, w->mnuFileSave},        {w->tbtMainInfo, w->mnuProjectInfo},
+        {w->tbtUTM, w->mnuProjectUTM},           {w->tbtMainCalc, w->mnuProjectCalc},
+        {w->tbtMemo, w->mnuProjectProjectInfo},  {w->tbtSummary, w->mnuProjectCalcResult},
         {w->tbtViewPlot, w->mnuProjectViewPlot}, {w->tbtSavespreadsheet, w->mnuSaveAsSpreadSheet},
     };
     for (const auto &[button, action] : shared)
@@ -218,7 +228,10 @@ TEST_F(MainWindowTest, ToolBarOrderTipsAndEnabledState)
 
 TEST_F(MainWindowTest, HoverHintsStayUntilTheNextOne)
 {
-    struct Case { QToolButton *button; const char *hint; } cases[] = {
+    struct Case {
+        QToolButton *button;
+        const char *hint;
+    } cases[] = {
         {w->tbtMainNew, "New traverse file"},
         {w->tbtMainOpen, "Open traverse file..."},
         {w->tbtMainSave, "Save traverse file..."},
@@ -260,7 +273,11 @@ TEST_F(MainWindowTest, HoverHintsStayUntilTheNextOne)
 
 TEST_F(MainWindowTest, MenuCaptionsAndShortcuts)
 {
-    struct Item { QAction *action; const char *caption; const char *shortcut; } items[] = {
+    struct Item {
+        QAction *action;
+        const char *caption;
+        const char *shortcut;
+    } items[] = {
         {w->mnuFileNew, "New", "Ctrl+N"},
         {w->mnuFileOpen, "Open...", "Ctrl+O"},
         {w->mnuFileSave, "Save", "Ctrl+S"},
@@ -444,8 +461,8 @@ TEST(MainWindowOnScreen, OpensWithinTheAvailableArea)
     QApplication::processEvents();
     const QRect area = frmMain->screen()->availableGeometry();
     const QRect frame = frmMain->frameGeometry();
-    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                      << frame.height() << " on " << area.width() << "x" << area.height();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                                      << " on " << area.width() << "x" << area.height();
     // As large as designed, as far as the screen holds it with the frame around it.
     const QSize design(ScaledPixels(1030), ScaledPixels(595));
     EXPECT_EQ(frmMain->size(), design.boundedTo(area.size() - (frame.size() - frmMain->size())));
@@ -517,7 +534,8 @@ TEST(ToolBarImages, DisabledPicturesStayRecognisableInBothThemes)
                                frmMain->tbtUTM, frmMain->tbtMainCalc, frmMain->tbtMemo, frmMain->tbtSummary,
                                frmMain->tbtViewPlot, frmMain->tbtSavespreadsheet}) {
             SCOPED_TRACE(b->objectName().toStdString() + (dark ? " dark" : " light"));
-            const std::vector<double> on = Edges(OnBackground(b->icon().pixmap(b->iconSize(), QIcon::Normal), background));
+            const std::vector<double> on =
+                Edges(OnBackground(b->icon().pixmap(b->iconSize(), QIcon::Normal), background));
             const std::vector<double> off =
                 Edges(OnBackground(b->icon().pixmap(b->iconSize(), QIcon::Disabled), background));
             double strong = 0;
@@ -538,8 +556,10 @@ TEST(ToolBarImages, DisabledPicturesStayRecognisableInBothThemes)
 
 TEST(ToolImages, SizeFollowsTheScreenScale)
 {
-    struct Case { double scale; int size; } cases[] = {
-        {1.0, 32}, {1.25, 32}, {1.5, 32}, {1.51, 49}, {2.0, 49}, {2.01, 65}, {3.0, 65}, {3.5, 65}};
+    struct Case {
+        double scale;
+        int size;
+    } cases[] = {{1.0, 32}, {1.25, 32}, {1.5, 32}, {1.51, 49}, {2.0, 49}, {2.01, 65}, {3.0, 65}, {3.5, 65}};
     for (const Case &c : cases)
         EXPECT_EQ(ToolImageSizeForScale(c.scale), c.size) << c.scale;
     for (int size : {32, 49, 65}) {

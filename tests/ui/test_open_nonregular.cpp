@@ -99,7 +99,8 @@ TEST(OpenNonRegular, LinesBeyondTheTableAreCountedInTheMessage)
     EXPECT_TRUE(w->OpenFile(QString::fromStdString(path)));
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].text.toStdString(), travgrid::LinesLeftOutMessage(501));
-    EXPECT_EQ(travgrid::TrimBlanks(travgrid::CellValueText(w->InputGrid->Sheet(), travgrid::DataRowCount - 1, travgrid::StationColumn)),
+    EXPECT_EQ(travgrid::TrimBlanks(
+                  travgrid::CellValueText(w->InputGrid->Sheet(), travgrid::DataRowCount - 1, travgrid::StationColumn)),
               "A");
     // The reader keeps exactly the lines the table shows.
     EXPECT_EQ(TraverseKeptLineLimit, static_cast<std::size_t>(travgrid::DataRowCount - 1));

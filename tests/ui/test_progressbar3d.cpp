@@ -36,8 +36,9 @@ TEST(ProgressBar3D, ProgressOutsideTheRangeOrUnchangedIsIgnored)
 
 TEST(ProgressBar3D, PercentAndBar)
 {
-    struct Case { int min, max, progress, percent; } cases[] = {
-        {0, 100, 50, 50}, {0, 3, 1, 33}, {0, 3, 2, 66}, {10, 20, 15, 50}, {5, 5, 5, 0}};
+    struct Case {
+        int min, max, progress, percent;
+    } cases[] = {{0, 100, 50, 50}, {0, 3, 1, 33}, {0, 3, 2, 66}, {10, 20, 15, 50}, {5, 5, 5, 0}};
     for (const Case &c : cases) {
         TProgressBar3D bar;
         bar.SetMaxValue(c.max);
@@ -56,9 +57,14 @@ TEST(ProgressBar3D, PercentAndBar)
 
 TEST(ProgressBar3D, BoundsRule)
 {
-    struct Case { bool vertical; QSize asked, got; } cases[] = {
-        {false, {30, 60}, {60, 30}}, {false, {40, 10}, {50, 20}}, {false, {400, 35}, {400, 35}},
-        {true, {60, 30}, {30, 60}}, {true, {10, 40}, {20, 50}}};
+    struct Case {
+        bool vertical;
+        QSize asked, got;
+    } cases[] = {{false, {30, 60}, {60, 30}},
+                 {false, {40, 10}, {50, 20}},
+                 {false, {400, 35}, {400, 35}},
+                 {true, {60, 30}, {30, 60}},
+                 {true, {10, 40}, {20, 50}}};
     for (const Case &c : cases) {
         TProgressBar3D bar;
         if (c.vertical)

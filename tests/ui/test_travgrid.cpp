@@ -110,8 +110,8 @@ TEST_F(TravGridTest, LayoutAfterInitSheet)
     auto fresh = MakeGrid();
     EXPECT_EQ(fresh->Row(), 1);
     EXPECT_EQ(fresh->Col(), 1);
-    const char *titles[] = {"No", "Station", "Horizontal Angle", "Control Azimuth", "Horizontal Distance", "Northing",
-                            "Easting"};
+    const char *titles[] = {"No",       "Station", "Horizontal Angle", "Control Azimuth", "Horizontal Distance",
+                            "Northing", "Easting"};
     for (int c = 0; c < 7; ++c) {
         EXPECT_EQ(Text(0, c), titles[c]);
         const CellFormat &f = ws.FormatAt(0, c);
@@ -273,19 +273,19 @@ TEST_F(TravGridTest, KeyboardMovesSkipBlockedCells)
         int toRow, toCol;
     };
     const Move moves[] = {
-        {1, 1, Qt::Key_Down, {}, 3, 1},   // station to station
-        {2, 3, Qt::Key_Down, {}, 4, 3},   // leg to leg
-        {4, 3, Qt::Key_Up, {}, 2, 3},     // leg to leg upwards
-        {3, 1, Qt::Key_Up, {}, 1, 1},     // to the first station
-        {1, 1, Qt::Key_Up, {}, 1, 1},     // the titles are never current
-        {3, 2, Qt::Key_Right, {}, 3, 6},  // angle: Northing found, then one more step
-        {3, 5, Qt::Key_Left, {}, 3, 1},   // Northing: angle found, then one more step
-        {4, 3, Qt::Key_Right, {}, 4, 4},  // distance found, the next cell is blocked
-        {4, 3, Qt::Key_Left, {}, 4, 3},   // nothing selectable to the left
-        {1, 1, Qt::Key_Left, {}, 1, 1},   // the station numbers are never current
-        {3, 5, Qt::Key_Home, {}, 3, 1},   // first selectable column of the row
+        {1, 1, Qt::Key_Down, {}, 3, 1},  // station to station
+        {2, 3, Qt::Key_Down, {}, 4, 3},  // leg to leg
+        {4, 3, Qt::Key_Up, {}, 2, 3},    // leg to leg upwards
+        {3, 1, Qt::Key_Up, {}, 1, 1},    // to the first station
+        {1, 1, Qt::Key_Up, {}, 1, 1},    // the titles are never current
+        {3, 2, Qt::Key_Right, {}, 3, 6}, // angle: Northing found, then one more step
+        {3, 5, Qt::Key_Left, {}, 3, 1},  // Northing: angle found, then one more step
+        {4, 3, Qt::Key_Right, {}, 4, 4}, // distance found, the next cell is blocked
+        {4, 3, Qt::Key_Left, {}, 4, 3},  // nothing selectable to the left
+        {1, 1, Qt::Key_Left, {}, 1, 1},  // the station numbers are never current
+        {3, 5, Qt::Key_Home, {}, 3, 1},  // first selectable column of the row
         {4, 4, Qt::Key_Home, {}, 4, 3},
-        {3, 1, Qt::Key_End, {}, 3, 25},   // the spare columns count while they are shown
+        {3, 1, Qt::Key_End, {}, 3, 25}, // the spare columns count while they are shown
         {1997, 6, Qt::Key_Down, {}, 1999, 6},
         {1999, 6, Qt::Key_Down, {}, 1999, 6},
         {1999, 3, Qt::Key_Up, {}, 1998, 3},
@@ -415,7 +415,8 @@ TEST_F(TravGridTest, WheelMovesTheCurrentCellTwoRows)
 TEST_F(TravGridTest, PopupMenuAndEditableToggle)
 {
     ASSERT_EQ(grid->GridMenu->actions().size(), 7);
-    const char *captions[] = {"&Grid editable", "-", "Cut", "&Copy", "&Paste", "-", "Com&pute Azimuht/Dist from fixed Control..."};
+    const char *captions[] = {
+        "&Grid editable", "-", "Cut", "&Copy", "&Paste", "-", "Com&pute Azimuht/Dist from fixed Control..."};
     for (int i = 0; i < 7; ++i) {
         const bool separator = i == 1 || i == 5;
         EXPECT_EQ(TTravGrid::MenuSpecs[i].Caption, std::string(captions[i])) << i;
@@ -540,8 +541,8 @@ TEST(TravGridScaleTest, SizesOnA144DpiScreen)
     const int widths[] = {120, 210, 180, 180, 180, 210, 180, 180};
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(grid->columnWidth(c), widths[c]) << c;
-    EXPECT_EQ(grid->rowHeight(0), 52);    // 52.5
-    EXPECT_EQ(grid->rowHeight(1), 38);    // 37.5
+    EXPECT_EQ(grid->rowHeight(0), 52); // 52.5
+    EXPECT_EQ(grid->rowHeight(1), 38); // 37.5
     EXPECT_EQ(grid->rowHeight(1998), 38);
     EXPECT_EQ(grid->rowHeight(1999), 38);
     // The worksheet keeps the 96-dpi sizes.

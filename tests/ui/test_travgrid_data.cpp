@@ -79,5 +79,6 @@ TEST(TravGridData, InputListFromTheGrid)
     testgrid::Type(ws, 6, DistanceColumn, "1O0");
     grid->ResetInputList();
     EXPECT_EQ(grid->GetInputList().Count(), 0);
-    EXPECT_EQ(grid->LastError(), "Leg between stations 3 and 4, column \"Horizontal Distance\": \"1O0\" is not a number.");
+    EXPECT_EQ(grid->LastError(),
+              "Leg between stations 3 and 4, column \"Horizontal Distance\": \"1O0\" is not a number.");
 }

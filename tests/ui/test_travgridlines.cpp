@@ -10,8 +10,8 @@
 #include <cmath>
 
 using namespace travgrid;
-using testgrid::Marker;
 using testgrid::MakeEmptyGrid;
+using testgrid::Marker;
 using testgrid::Type;
 
 namespace {
@@ -64,9 +64,9 @@ TEST(TravGridText, CutFieldAndDropThroughLineFeed)
     struct Case {
         std::string rest, field, restAfter;
     } cases[] = {
-        {"\t", "", "\t"},            // a lone TAB: no field, rest unchanged
-        {"abc", "", "abc"},          // no TAB: the last field stays in the rest
-        {"\tx", "\t", "x"},          // leading TAB: an empty field
+        {"\t", "", "\t"},   // a lone TAB: no field, rest unchanged
+        {"abc", "", "abc"}, // no TAB: the last field stays in the rest
+        {"\tx", "\t", "x"}, // leading TAB: an empty field
         {"ab\tcd\tef", "ab", "cd\tef"},
         {"ab\t", "ab", ""},
         {"", "", ""},
@@ -91,7 +91,7 @@ TEST(TravGridText, EmptyGridLines)
     EXPECT_EQ(lines[1], Marker + T + Marker + T + T + T + Marker + T + Marker);
     EXPECT_EQ(lines[1].size(), 69u);
     EXPECT_EQ(lines[2], T + T + Marker + T + Marker + T + T);
-    EXPECT_EQ(lines[1997], lines[1]); // row 1998, the last leg row
+    EXPECT_EQ(lines[1997], lines[1]);          // row 1998, the last leg row
     EXPECT_EQ(lines[1998], T + T + T + T + T); // row 1999 has no blocked cells
 }
 

@@ -40,10 +40,7 @@ TScrollingText::TScrollingText(QWidget *owner)
     Timer->start();
 }
 
-TScrollingText::~TScrollingText()
-{
-    Timer->stop();
-}
+TScrollingText::~TScrollingText() { Timer->stop(); }
 
 void TScrollingText::SetActive(bool value)
 {
@@ -213,10 +210,7 @@ TfrmAboutBox::TfrmAboutBox(QWidget *owner) : QDialog(owner)
     setFixedSize(size());
 }
 
-TfrmAboutBox::~TfrmAboutBox()
-{
-    ScrollText->SetActive(false);
-}
+TfrmAboutBox::~TfrmAboutBox() { ScrollText->SetActive(false); }
 
 void TfrmAboutBox::showEvent(QShowEvent *event)
 {

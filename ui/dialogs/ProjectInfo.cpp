@@ -90,8 +90,8 @@ TfrmProjInfo::TfrmProjInfo(QWidget *owner) : QDialog(owner)
 
     GroupBox2 = new QGroupBox(QStringLiteral("Angle settings for computation result."), this);
     auto *angleBox = new QVBoxLayout(GroupBox2);
-    chkSignSep = new QCheckBox(
-        QStringLiteral("use minus sign - to separate degree and minute. Example 130-12'12.21\""), GroupBox2);
+    chkSignSep = new QCheckBox(QStringLiteral("use minus sign - to separate degree and minute. Example 130-12'12.21\""),
+                               GroupBox2);
     chkSignSep->setObjectName(QStringLiteral("chkSignSep"));
     angleBox->addWidget(chkSignSep);
 
@@ -124,9 +124,9 @@ std::array<QLineEdit *, 8> TfrmProjInfo::Edits() const
 void TfrmProjInfo::ApplySystemColors()
 {
     const auto edits = Edits();
-    ::ApplySystemColors({Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, GroupBox1, GroupBox2,
-                         chkSignSep},
-                        QList<QWidget *>(edits.begin(), edits.end()));
+    ::ApplySystemColors(
+        {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, GroupBox1, GroupBox2, chkSignSep},
+        QList<QWidget *>(edits.begin(), edits.end()));
 }
 
 void TfrmProjInfo::showEvent(QShowEvent *event)
@@ -180,10 +180,7 @@ void TfrmProjInfo::cmdOKClick()
     accept();
 }
 
-void TfrmProjInfo::cmdCancelClick()
-{
-    reject();
-}
+void TfrmProjInfo::cmdCancelClick() { reject(); }
 
 void TfrmProjInfo::reject()
 {

@@ -21,21 +21,12 @@ const QString MaxRecentKey = QStringLiteral("MaxRecent");
 const QString CountKey = QStringLiteral("Count");
 const QString FileKeyPrefix = QStringLiteral("File");
 
-qsizetype ByteLength(const QString &text)
-{
-    return text.toUtf8().size();
-}
+qsizetype ByteLength(const QString &text) { return text.toUtf8().size(); }
 
-QString FileKey(int k)
-{
-    return FileKeyPrefix + QString::number(k);
-}
+QString FileKey(int k) { return FileKeyPrefix + QString::number(k); }
 
 // The folder part of a file name, through its last separator.
-QString FolderOf(const QString &fileName)
-{
-    return QFileInfo(fileName).absolutePath();
-}
+QString FolderOf(const QString &fileName) { return QFileInfo(fileName).absolutePath(); }
 
 } // namespace
 
@@ -137,18 +128,15 @@ QString FormatMenuCaption(const QString &mask, qint64 number, const QString &nam
     return out;
 }
 
-TMRUMenuManager::TMRUMenuManager(QObject *owner) : QObject(owner)
-{
-}
+TMRUMenuManager::TMRUMenuManager(QObject *owner) : QObject(owner) {}
 
 TMRUMenuManager::~TMRUMenuManager()
 {
     try {
         QString error;
         if (!SaveRecentFiles(FIniFileName, FIniSection, &error)) {
-            const QByteArray line = (QStringLiteral("Quandrelite: the recent-files list was not saved: ") + error +
-                                     u'\n')
-                                        .toLocal8Bit();
+            const QByteArray line =
+                (QStringLiteral("Quandrelite: the recent-files list was not saved: ") + error + u'\n').toLocal8Bit();
             std::fputs(line.constData(), stderr);
         }
     } catch (...) {
@@ -156,10 +144,7 @@ TMRUMenuManager::~TMRUMenuManager()
     }
 }
 
-void TMRUMenuManager::SetMaxRecent(int value)
-{
-    FMaxRecent = std::clamp(value, 1, MaxRecentLimit);
-}
+void TMRUMenuManager::SetMaxRecent(int value) { FMaxRecent = std::clamp(value, 1, MaxRecentLimit); }
 
 void TMRUMenuManager::SetMenuItem(QMenu *menu)
 {
@@ -218,9 +203,7 @@ void TMRUMenuManager::SetRecent(const QStringList &names)
 void TMRUMenuManager::PutFirst(const QString &fileName)
 {
     const QString expanded = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(fileName).absoluteFilePath()));
-    const auto same = [&](const QString &entry) {
-        return entry.compare(expanded, FileNameCaseSensitivity()) == 0;
-    };
+    const auto same = [&](const QString &entry) { return entry.compare(expanded, FileNameCaseSensitivity()) == 0; };
     const auto found = std::find_if(FRecent.begin(), FRecent.end(), same);
     if (found != FRecent.end()) {
         FRecent.erase(found);
@@ -280,10 +263,7 @@ void TMRUMenuManager::ShowRecentFiles()
     FillMenu(FPopupMenu);
 }
 
-TRecentMenuItem *TMRUMenuManager::CreateMenuItem(QObject *owner)
-{
-    return new TRecentMenuItem(owner);
-}
+TRecentMenuItem *TMRUMenuManager::CreateMenuItem(QObject *owner) { return new TRecentMenuItem(owner); }
 
 QString TMRUMenuManager::GetMenuItemCaption(int index, const QString &fileName) const
 {
@@ -347,8 +327,7 @@ bool TMRUMenuManager::SaveRecentFiles(QString fileName, QString section, QString
     const QString folder = FolderOf(fileName);
     if (!QDir().mkpath(folder)) {
         if (error)
-            *error = QStringLiteral("Failed to create directory \"") + QDir::toNativeSeparators(folder + u'/') +
-                     u'"';
+            *error = QStringLiteral("Failed to create directory \"") + QDir::toNativeSeparators(folder + u'/') + u'"';
         return false;
     }
     IniFile ini(fileName);

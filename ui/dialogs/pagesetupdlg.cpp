@@ -37,11 +37,10 @@ const QString FalseText = QStringLiteral("False");
 // The controls whose values are kept, in the file's order. A line edit keeps its text, a radio
 // button its check, a push button its caption.
 const char *const StoredControls[] = {
-    "BotEdit",       "CentBut",     "FooterEdit",  "FtrCenterBut",   "FtrFontBut",    "FtrLeftBut",
-    "FtrMarginEdit", "FtrRightBut", "HdrCenterBut", "HdrFontBut",    "HdrLeftBut",    "HdrMarginEdit",
-    "HdrRightBut",   "HeaderEdit",  "InchBut",     "LandBut",        "LeftEdit",      "PageBotBut",
-    "PageCenterBut", "PageLeftBut", "PageNoneBut", "PageNumEdit",    "PageNumFontBut", "PageRightBut",
-    "PageTopBut",    "PortBut",     "RightEdit",   "TopEdit"};
+    "BotEdit",     "CentBut",        "FooterEdit",   "FtrCenterBut", "FtrFontBut",    "FtrLeftBut",  "FtrMarginEdit",
+    "FtrRightBut", "HdrCenterBut",   "HdrFontBut",   "HdrLeftBut",   "HdrMarginEdit", "HdrRightBut", "HeaderEdit",
+    "InchBut",     "LandBut",        "LeftEdit",     "PageBotBut",   "PageCenterBut", "PageLeftBut", "PageNoneBut",
+    "PageNumEdit", "PageNumFontBut", "PageRightBut", "PageTopBut",   "PortBut",       "RightEdit",   "TopEdit"};
 
 // The largest font size, in points, taken from the file.
 constexpr int MaxStoredFontSize = 1000;
@@ -587,7 +586,8 @@ QString TPageSetupForm::ApplyValues(const TXmlPropStorage &storage)
         const QString family = storage.Value(p + QStringLiteral("Name"));
         qint64 size = 0;
         // A font without a name or with a size out of reason is not taken.
-        if (family.trimmed().isEmpty() || !ParseInt(storage.Value(p + QStringLiteral("Size")), 1, MaxStoredFontSize, size))
+        if (family.trimmed().isEmpty() ||
+            !ParseInt(storage.Value(p + QStringLiteral("Size")), 1, MaxStoredFontSize, size))
             continue;
         TFontSpec f = box->Font;
         f.Name = family.toStdString();

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QPageSize::PageSizeId PaperSizes[] = {QPageSize::A3, QPageSize::A4, QPageSize::A5,
+const QPageSize::PageSizeId PaperSizes[] = {QPageSize::A3, QPageSize::A4,     QPageSize::A5,
                                             QPageSize::B5, QPageSize::Letter, QPageSize::Legal};
 
 } // namespace
@@ -38,10 +38,10 @@ bool RunPrinterSetupDialog(QPrinter &printer, QWidget *parent)
 TPrinterSetupForm::TPrinterSetupForm(QPrinter &printer, QWidget *parent) : QDialog(parent), FPrinter(printer)
 {
     SetUpDialog(this, QStringLiteral("PrinterSetupDialog"), QStringLiteral("Print Setup"));
-    const QString target = printer.outputFileName().isEmpty()
-                               ? QStringLiteral("Print to file (PDF)")
-                               : QStringLiteral("Print to file (PDF): %1")
-                                     .arg(QDir::toNativeSeparators(printer.outputFileName()));
+    const QString target =
+        printer.outputFileName().isEmpty()
+            ? QStringLiteral("Print to file (PDF)")
+            : QStringLiteral("Print to file (PDF): %1").arg(QDir::toNativeSeparators(printer.outputFileName()));
     lblPrinter = new QLabel(target, this);
     lblPrinter->setObjectName(QStringLiteral("lblPrinter"));
 

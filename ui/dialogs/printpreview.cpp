@@ -120,10 +120,7 @@ void TDrawPanel::paintEvent(QPaintEvent *)
     FOwner->DrawPage(painter, rect(), FOwner->CurrentPage - 1);
 }
 
-TStatusPanel::TStatusPanel(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("StatusPanel"));
-}
+TStatusPanel::TStatusPanel(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("StatusPanel")); }
 
 void TStatusPanel::SetText(const QString &text)
 {
@@ -660,8 +657,7 @@ bool TPrintPreviewForm::eventFilter(QObject *watched, QEvent *event)
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QDialog::eventFilter(watched, event);
 }

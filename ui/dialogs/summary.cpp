@@ -19,15 +19,9 @@
 
 namespace {
 
-QString Fixed(double value, int decimals)
-{
-    return QString::fromStdString(FormatFixed(value, decimals));
-}
+QString Fixed(double value, int decimals) { return QString::fromStdString(FormatFixed(value, decimals)); }
 
-QString Metres(double value, int decimals)
-{
-    return Fixed(value, decimals) + QStringLiteral(" m.");
-}
+QString Metres(double value, int decimals) { return Fixed(value, decimals) + QStringLiteral(" m."); }
 
 // One line per section: the caption, the section number from 1, the angle in seconds.
 QString SectionLines(const QString &caption, const TdoubleArray &degrees)
@@ -153,7 +147,4 @@ void TfrmSummary::FillControls()
     lblClosRatio->setText(QStringLiteral(" 1 : ") + Fixed(s.ClosingRatio, 0));
 }
 
-void TfrmSummary::cmdOKClick()
-{
-    accept();
-}
+void TfrmSummary::cmdOKClick() { accept(); }

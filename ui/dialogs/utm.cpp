@@ -22,10 +22,7 @@ namespace {
 constexpr double MinSemiMajorAxis = 1.0;
 constexpr double MaxSemiMajorAxis = 1e12;
 
-QString NumberText(double value)
-{
-    return QString::fromStdString(GeneralNumberText(value));
-}
+QString NumberText(double value) { return QString::fromStdString(GeneralNumberText(value)); }
 
 } // namespace
 
@@ -33,8 +30,7 @@ TfrmUTM::TfrmUTM(QWidget *owner) : QDialog(owner)
 {
     SetUpDialog(this, QStringLiteral("frmUTM"), QStringLiteral("UTM settings..."), QStringLiteral("Tahoma"), 9);
 
-    DatumNames = {QStringLiteral("Indian 1975 (Thailand)"), QStringLiteral("WGS 1984"),
-                  QStringLiteral("User defined")};
+    DatumNames = {QStringLiteral("Indian 1975 (Thailand)"), QStringLiteral("WGS 1984"), QStringLiteral("User defined")};
     EllipsoidNames = {QStringLiteral("Everest 1830"), QStringLiteral("World Geodetic System 1984"),
                       QStringLiteral("User defined")};
     SemiMajorAxes = {6377276.34518, 6378137.0, 0.0};
@@ -114,9 +110,9 @@ TfrmUTM::TfrmUTM(QWidget *owner) : QDialog(owner)
 
 void TfrmUTM::ApplySystemColors()
 {
-    ::ApplySystemColors({Label1, Label2, Label3, Label4, GroupBox1, GroupBox2, GroupBox3, chkUTM, radMeanElev,
-                         radConstant},
-                        {txtMeanElev, txtConstant, txtSemi, txtFlat, cmbDatum, cmbEllipsoid});
+    ::ApplySystemColors(
+        {Label1, Label2, Label3, Label4, GroupBox1, GroupBox2, GroupBox3, chkUTM, radMeanElev, radConstant},
+        {txtMeanElev, txtConstant, txtSemi, txtFlat, cmbDatum, cmbEllipsoid});
 }
 
 bool TfrmUTM::EditUTMSettings(TUTMSettings &settings, TDatumInfo &datum, bool &modified)
@@ -212,8 +208,8 @@ bool TfrmUTM::ReadNumber(QLineEdit *edit, const QString &field, const QString &e
     ShowMessageBox(this, QMessageBox::Warning,
                    trimmed.empty() ? field + QStringLiteral(": please type a number.")
                                    : field + QStringLiteral(": \"") + edit->text() +
-                                         QStringLiteral("\" is not a number. Please type a number such as ") +
-                                         example + QStringLiteral(" (with \".\" as the decimal point)."));
+                                         QStringLiteral("\" is not a number. Please type a number such as ") + example +
+                                         QStringLiteral(" (with \".\" as the decimal point)."));
     edit->setFocus();
     edit->selectAll();
     return false;
@@ -298,10 +294,7 @@ void TfrmUTM::cmdOKClick()
     accept();
 }
 
-void TfrmUTM::cmdCancelClick()
-{
-    reject();
-}
+void TfrmUTM::cmdCancelClick() { reject(); }
 
 void TfrmUTM::reject()
 {
@@ -325,7 +318,4 @@ void TfrmUTM::chkUTMClick()
     EnableApply();
 }
 
-void TfrmUTM::EnableApply()
-{
-    cmdApply->setEnabled(true);
-}
+void TfrmUTM::EnableApply() { cmdApply->setEnabled(true); }

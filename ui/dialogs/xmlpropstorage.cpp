@@ -94,12 +94,9 @@ bool TXmlPropStorage::Restore(QString *error)
     };
     std::string bytes, reason;
     switch (ReadRegularFile(QFile::encodeName(FFileName).toStdString(), MaxFileSize, bytes, reason)) {
-    case TFileReadResult::Missing:
-        return true;
-    case TFileReadResult::Refused:
-        return fail(QString::fromStdString(reason));
-    case TFileReadResult::Read:
-        break;
+    case TFileReadResult::Missing: return true;
+    case TFileReadResult::Refused: return fail(QString::fromStdString(reason));
+    case TFileReadResult::Read: break;
     }
 
     QXmlStreamReader xml(QByteArray::fromStdString(bytes));

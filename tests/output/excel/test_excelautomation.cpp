@@ -13,7 +13,10 @@
 #include <vector>
 
 namespace excel {
-void PrintTo(const BorderLine &b, std::ostream *os) { *os << "{line " << b.lineStyle << ", weight " << b.weight << "}"; }
+void PrintTo(const BorderLine &b, std::ostream *os)
+{
+    *os << "{line " << b.lineStyle << ", weight " << b.weight << "}";
+}
 } // namespace excel
 
 namespace {
@@ -88,7 +91,8 @@ TEST(ExcelAutomation, CallsProgressAndCellsOfASyntheticResult)
         "Style(\"TableHeader\").VerticalAlignment = -4108",
         "Workbook.Styles().Add(\"ProjectHeader\")",
     };
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(prelude.size())), prelude);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(prelude.size())),
+              prelude);
 
     // A style with a number format and the side rules.
     EXPECT_EQ(CallsFrom(calls, "Workbook.Styles().Add(\"TableColNEDecimal3\")", 13),
@@ -139,9 +143,11 @@ TEST(ExcelAutomation, CallsProgressAndCellsOfASyntheticResult)
          "Sheet.Cells().item(12, 12) = \"Dep.\"", "Sheet.Cells(11, 11)", "Sheet.Cells(11, 12)", "Sheet.Range(K11, L11)",
          "Range(\"K11:L11\").Merge()", "Range(\"K11:L11\").Style = \"TableHeader\""},
         Frame("K11:L11"),
-        {"Sheet.Cells(12, 11)", "Sheet.Cells(12, 11)", "Sheet.Range(K12, K12)", "Range(\"K12\").Style = \"TableHeader\""},
+        {"Sheet.Cells(12, 11)", "Sheet.Cells(12, 11)", "Sheet.Range(K12, K12)",
+         "Range(\"K12\").Style = \"TableHeader\""},
         Frame("K12"),
-        {"Sheet.Cells(12, 12)", "Sheet.Cells(12, 12)", "Sheet.Range(L12, L12)", "Range(\"L12\").Style = \"TableHeader\""},
+        {"Sheet.Cells(12, 12)", "Sheet.Cells(12, 12)", "Sheet.Range(L12, L12)",
+         "Range(\"L12\").Style = \"TableHeader\""},
         Frame("L12"),
         {"Sheet.Cells().item(11, 13) = \"Adjusted Coordinate\""},
     });
@@ -221,10 +227,13 @@ TEST(ExcelAutomation, CallsProgressAndCellsOfASyntheticResult)
     EXPECT_NE(sheet->Find(14, 16), nullptr);
     EXPECT_EQ(sheet->Find(13, 16), nullptr);
 
-    EXPECT_EQ(sheet->merges, (std::vector<Area>{{11, 1, 12, 1}, {11, 2, 12, 2}, {11, 9, 12, 9}, {11, 10, 12, 10},
-                                                {11, 11, 11, 12}, {11, 13, 11, 14}}));
-    EXPECT_EQ(sheet->columnWidths, (std::map<int, double>{{1, 6}, {2, 10}, {3, 11}, {5, 11}, {6, 11}, {7, 11}, {8, 11},
-                                                          {13, 12.2}, {14, 12.2}}));
+    EXPECT_EQ(
+        sheet->merges,
+        (std::vector<Area>{
+            {11, 1, 12, 1}, {11, 2, 12, 2}, {11, 9, 12, 9}, {11, 10, 12, 10}, {11, 11, 11, 12}, {11, 13, 11, 14}}));
+    EXPECT_EQ(
+        sheet->columnWidths,
+        (std::map<int, double>{{1, 6}, {2, 10}, {3, 11}, {5, 11}, {6, 11}, {7, 11}, {8, 11}, {13, 12.2}, {14, 12.2}}));
 }
 
 // The formatting the calls leave on the cells, as Excel gives it: a style replaces a cell's
@@ -250,7 +259,8 @@ TEST(ExcelAutomation, WorkbookFormatsFollowStylesAndFrames)
     EXPECT_EQ(ne->format.numberFormat, u"#,###,##0.000");
 
     using excel::BorderLine;
-    const BorderLine none{}, medium{excel::xl::Continuous, excel::xl::Medium}, thin{excel::xl::Continuous, excel::xl::Thin};
+    const BorderLine none{}, medium{excel::xl::Continuous, excel::xl::Medium},
+        thin{excel::xl::Continuous, excel::xl::Thin};
     struct FormatCase {
         int row, column;
         const char16_t *style;
@@ -264,7 +274,7 @@ TEST(ExcelAutomation, WorkbookFormatsFollowStylesAndFrames)
         {4, 1, u"ProjectInformation", medium, none, none, none, true}, // left edge of rows 3-5
         {11, 1, u"TableHeader", medium, medium, none, medium, true},   // A11:A12 framed, merged
         {12, 1, u"TableHeader", medium, none, medium, medium, true},
-        {11, 3, u"TableHeader", medium, medium, none, medium, true},   // C11:C12 framed, not merged
+        {11, 3, u"TableHeader", medium, medium, none, medium, true},    // C11:C12 framed, not merged
         {12, 11, u"TableHeader", medium, medium, medium, medium, true}, // K12 on its own
         {13, 1, u"TableColStation", medium, none, thin, medium, false}, // side rules of the body
         {14, 13, u"TableColNEDecimal3", medium, none, thin, medium, false},
@@ -319,8 +329,8 @@ TEST(ExcelAutomation, FullLayoutExportsTheSimpleLayoutsCells)
     // N = 1, L = 11: TotalRows 24, one report per sheet row but the mean row; the body in
     // rows 13 to 23.
     EXPECT_EQ(fromFull.x->TotalRows, 24);
-    EXPECT_EQ(*fromFull.percents, (std::vector<int>{8, 12, 16, 20, 25, 29, 37, 41, 45, 54, 58, 62, 66, 70, 75, 79, 83,
-                                                    87, 91, 95, 100}));
+    EXPECT_EQ(*fromFull.percents,
+              (std::vector<int>{8, 12, 16, 20, 25, 29, 37, 41, 45, 54, 58, 62, 66, 70, 75, 79, 83, 87, 91, 95, 100}));
     const SheetModel &sheet = *fromFull.connector->LastSheet();
     EXPECT_EQ(Value(sheet, 1, 1), "TRAVERSE COMPUTATION ON UTM");
     EXPECT_EQ(Value(sheet, 7, 2).rfind("Mean Latitude = 13-", 0), 0u) << Value(sheet, 7, 2);
@@ -349,20 +359,38 @@ TEST(ExcelAutomation, SectionAndMeanRows)
         int totalRows;
     };
     const Case cases[] = {
-        {"open traverse", {}, false,
-         {{6, 2, "Mean Latitude =   -"}, {7, 2, "Sum observed distance = 1,234.568 m."},
-          {9, 9, "Closing Ratio = 1 :   24,691"}, {10, 1, "No."}, {12, 1, "1"}, {12, 2, "A"}},
+        {"open traverse",
+         {},
+         false,
+         {{6, 2, "Mean Latitude =   -"},
+          {7, 2, "Sum observed distance = 1,234.568 m."},
+          {9, 9, "Closing Ratio = 1 :   24,691"},
+          {10, 1, "No."},
+          {12, 1, "1"},
+          {12, 2, "A"}},
          15},
-        {"two sections", {0.0004, 0.0005}, false,
-         {{6, 2, "Error angle = 1.44 second."}, {7, 2, "Error angle = 1.80 second."},
-          {7, 9, "Correction angle = -1.80 second."}, {8, 2, "Mean Latitude =   -"}, {12, 1, "No."}},
+        {"two sections",
+         {0.0004, 0.0005},
+         false,
+         {{6, 2, "Error angle = 1.44 second."},
+          {7, 2, "Error angle = 1.80 second."},
+          {7, 9, "Correction angle = -1.80 second."},
+          {8, 2, "Mean Latitude =   -"},
+          {12, 1, "No."}},
          17},
-        {"three sections", {0.0004, 0.0005, -0.001}, false,
-         {{6, 2, "Error angle  Section => 1 = 1.44 second."}, {8, 2, "Error angle  Section => 3 = -3.60 second."},
-          {8, 9, "Correction angle = 3.60 second."}, {13, 1, "No."}},
+        {"three sections",
+         {0.0004, 0.0005, -0.001},
+         false,
+         {{6, 2, "Error angle  Section => 1 = 1.44 second."},
+          {8, 2, "Error angle  Section => 3 = -3.60 second."},
+          {8, 9, "Correction angle = 3.60 second."},
+          {13, 1, "No."}},
          18},
-        {"on the grid with a mean elevation", {0.0004}, true,
-         {{1, 1, "TRAVERSE COMPUTATION ON UTM"}, {7, 2, "Mean Latitude = 13-30'00.0\""},
+        {"on the grid with a mean elevation",
+         {0.0004},
+         true,
+         {{1, 1, "TRAVERSE COMPUTATION ON UTM"},
+          {7, 2, "Mean Latitude = 13-30'00.0\""},
           {7, 9, "Mean Elevation =  12.50 m."}},
          16},
     };

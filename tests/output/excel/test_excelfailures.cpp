@@ -50,9 +50,9 @@ TEST(ExcelFailures, FailureAtAChosenCall)
 
     struct Case {
         const char *name;
-        int call;            // from 1
-        int percentsBefore;  // reports made before the failing call
-        bool bodyStarted;    // the first station number was written
+        int call;           // from 1
+        int percentsBefore; // reports made before the failing call
+        bool bodyStarted;   // the first station number was written
     };
     const Case cases[] = {
         {"the program cannot be reached", 1, 0, false},
@@ -67,8 +67,8 @@ TEST(ExcelFailures, FailureAtAChosenCall)
         Load(*rec.x, r, r.lines);
         const Guarded run = Export(*rec.x);
         EXPECT_FALSE(run.result.Done) << c.name;
-        EXPECT_EQ(run.result.Message,
-                  Lead + std::string("call ") + std::to_string(c.call) + " failed: " + all[static_cast<std::size_t>(c.call) - 1])
+        EXPECT_EQ(run.result.Message, Lead + std::string("call ") + std::to_string(c.call) +
+                                          " failed: " + all[static_cast<std::size_t>(c.call) - 1])
             << c.name;
         EXPECT_TRUE(run.shownDuring) << c.name;
         EXPECT_FALSE(run.shownAfter) << c.name;

@@ -48,10 +48,13 @@ TExcelResult ExportTo(const std::string &folder, excel::FileOpener opener, const
 std::string SavedWorkbook(const TempDir &dir)
 {
     std::string opened;
-    const TExcelResult result = ExportTo(dir.Path(), [&](const std::string &p) {
-        opened = p;
-        return true;
-    }, "TRAV1.XLS");
+    const TExcelResult result = ExportTo(
+        dir.Path(),
+        [&](const std::string &p) {
+            opened = p;
+            return true;
+        },
+        "TRAV1.XLS");
     EXPECT_TRUE(result.Done) << result.Message;
     EXPECT_TRUE(fs::is_regular_file(opened)) << opened;
     EXPECT_EQ(fs::path(opened).parent_path(), fs::path(dir.Path()));
@@ -169,7 +172,7 @@ void CheckWorkbook(const QJsonObject &sheet, bool libreOffice)
             area.push_back(x.toInt());
         merges.insert(area);
     }
-    std::set<std::vector<int>> expectedMerges = {{10, 0, 11, 0}, {10, 1, 11, 1}, {10, 8, 11, 8},
+    std::set<std::vector<int>> expectedMerges = {{10, 0, 11, 0}, {10, 1, 11, 1},   {10, 8, 11, 8},
                                                  {10, 9, 11, 9}, {10, 10, 10, 11}, {10, 12, 10, 13}};
     if (libreOffice) {
         expectedMerges.insert({0, 0, 0, 13});
@@ -179,8 +182,8 @@ void CheckWorkbook(const QJsonObject &sheet, bool libreOffice)
 
     // Number formats of the body's columns.
     const std::map<std::string, const char *> formats = {
-        {"A13", "General"}, {"B13", "General"}, {"C13", "#0.000000"}, {"D13", "#0.00"},
-        {"E13", "#0.000000"}, {"F13", "#0.000000"}, {"G13", "#0.000"}, {"L13", "#0.000"},
+        {"A13", "General"},       {"B13", "General"},       {"C13", "#0.000000"}, {"D13", "#0.00"},
+        {"E13", "#0.000000"},     {"F13", "#0.000000"},     {"G13", "#0.000"},    {"L13", "#0.000"},
         {"M13", "#,###,##0.000"}, {"N15", "#,###,##0.000"},
     };
     for (const auto &[name, fmt] : formats)
@@ -295,9 +298,11 @@ TEST(XlsxExport, SaveAndOpenFailuresGiveAMessage)
     std::ofstream(notAFolder) << "x";
 
     std::string lastPath;
-    TExcelResult r = ExportTo(notAFolder, [](const std::string &) { return true; }, "TRAV1.XLS", &lastPath);
+    TExcelResult r = ExportTo(
+        notAFolder, [](const std::string &) { return true; }, "TRAV1.XLS", &lastPath);
     EXPECT_FALSE(r.Done);
-    EXPECT_EQ(r.Message.rfind(lead + "the workbook could not be saved in \"" + notAFolder + "\": ", 0), 0u) << r.Message;
+    EXPECT_EQ(r.Message.rfind(lead + "the workbook could not be saved in \"" + notAFolder + "\": ", 0), 0u)
+        << r.Message;
     EXPECT_EQ(lastPath, "");
 
     struct Case {
@@ -351,10 +356,13 @@ TEST(XlsxExport, ALongDocumentNameIsCutToFitAFileName)
         SCOPED_TRACE(c.name);
         TempDir dir;
         std::string opened;
-        const TExcelResult r = ExportTo(dir.Path(), [&](const std::string &p) {
-            opened = p;
-            return true;
-        }, c.documentName);
+        const TExcelResult r = ExportTo(
+            dir.Path(),
+            [&](const std::string &p) {
+                opened = p;
+                return true;
+            },
+            c.documentName);
         ASSERT_TRUE(r.Done) << r.Message;
         ASSERT_TRUE(fs::is_regular_file(opened)) << opened;
         EXPECT_GT(fs::file_size(opened), 0u);
@@ -446,8 +454,8 @@ TEST(XlsxExport, AFolderThatIsNotAFullPathIsRefused)
         SCOPED_TRACE(c.folder);
         bool called = false;
         std::string lastPath = "unset";
-        const TExcelResult r = ExportTo(c.folder, [&](const std::string &) { return called = true; }, "TRAV1.XLS",
-                                        &lastPath);
+        const TExcelResult r = ExportTo(
+            c.folder, [&](const std::string &) { return called = true; }, "TRAV1.XLS", &lastPath);
         EXPECT_FALSE(r.Done);
         EXPECT_EQ(r.Message, c.message);
         EXPECT_FALSE(called);

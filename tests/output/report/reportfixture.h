@@ -14,7 +14,7 @@
 namespace reportfixture {
 
 struct Traverse {
-    TReportInput Input; // without lines: see ReportInput
+    TReportInput Input;             // without lines: see ReportInput
     std::vector<std::string> Lines; // simple layout
     std::vector<std::string> FullLines;
     bool Prepared = false;

@@ -45,7 +45,11 @@ TEST(RecordingCanvas, EachCallRecordsTheStateItNeedsBeforeItsObject)
     };
     const std::vector<Case> cases = {
         {"TextOut", [](TlmfCanvas &c) { c.TextOut(1, 2, "a"); }, {"TlmfFont", "TlmfBrush", "TlmfText"}},
-        {"TextRect", [](TlmfCanvas &c) { c.TextRect({0, 0, 5, 5}, 1, 2, "a"); }, {"TlmfFont", "TlmfBrush", "TlmfText"}},
+        {"TextRect",
+         [](TlmfCanvas &c) {
+             c.TextRect({0, 0, 5, 5}, 1, 2, "a");
+         },
+         {"TlmfFont", "TlmfBrush", "TlmfText"}},
         {"TextExtent", [](TlmfCanvas &c) { c.TextExtent("abc"); }, {"TlmfFont"}},
         {"TextExtent of nothing", [](TlmfCanvas &c) { EXPECT_EQ(c.TextExtent(""), TTextSize{}); }, {}},
         {"MoveTo", [](TlmfCanvas &c) { c.MoveTo(1, 2); }, {"TlmfMoveTo"}},
@@ -58,17 +62,45 @@ TEST(RecordingCanvas, EachCallRecordsTheStateItNeedsBeforeItsObject)
          {"TlmfPen", "TlmfBrush", "TlmfLineTo"}},
         {"Line", [](TlmfCanvas &c) { c.Line(1, 2, 3, 4); }, {"TlmfPen", "TlmfLine"}},
         {"Rectangle", [](TlmfCanvas &c) { c.Rectangle(1, 2, 3, 4); }, {"TlmfPen", "TlmfBrush", "TlmfRect"}},
-        {"FillRect", [](TlmfCanvas &c) { c.FillRect({1, 2, 3, 4}); }, {"TlmfPen", "TlmfBrush", "TlmfFillRect"}},
+        {"FillRect",
+         [](TlmfCanvas &c) {
+             c.FillRect({1, 2, 3, 4});
+         },
+         {"TlmfPen", "TlmfBrush", "TlmfFillRect"}},
         {"Ellipse", [](TlmfCanvas &c) { c.Ellipse(1, 2, 3, 4); }, {"TlmfPen", "TlmfBrush", "TlmfEllipse"}},
-        {"Polyline", [](TlmfCanvas &c) { c.Polyline({{1, 2}}); }, {"TlmfPen", "TlmfPolyline"}},
+        {"Polyline",
+         [](TlmfCanvas &c) {
+             c.Polyline({{1, 2}});
+         },
+         {"TlmfPen", "TlmfPolyline"}},
         {"Polyline of no points", [](TlmfCanvas &c) { c.Polyline({}); }, {"TlmfPen", "TlmfPolyline"}},
-        {"Polygon", [](TlmfCanvas &c) { c.Polygon({{1, 2}}, true); }, {"TlmfPen", "TlmfBrush", "TlmfPolygon"}},
+        {"Polygon",
+         [](TlmfCanvas &c) {
+             c.Polygon({{1, 2}}, true);
+         },
+         {"TlmfPen", "TlmfBrush", "TlmfPolygon"}},
         {"Polygon of no points", [](TlmfCanvas &c) { c.Polygon({}, false); }, {}},
-        {"StretchDraw", [](TlmfCanvas &c) { c.StretchDraw({0, 0, 2, 2}, TRasterImage{1, 1, {0}}); }, {"TlmfGraph"}},
+        {"StretchDraw",
+         [](TlmfCanvas &c) {
+             c.StretchDraw({0, 0, 2, 2}, TRasterImage{1, 1, {0}});
+         },
+         {"TlmfGraph"}},
         {"Pixels", [](TlmfCanvas &c) { c.SetPixel(1, 2, 0x0000FF); }, {"TlmfColor"}},
-        {"ClipRect", [](TlmfCanvas &c) { c.SetClipRect({1, 2, 3, 4}); }, {"TlmfClip"}},
-        {"CopyRect of an empty source", [](TlmfCanvas &c) { c.CopyRect({0, 0, 4, 4}, [](int, int) { return 0u; }, {3, 3, 3, 5}); }, {}},
-        {"CopyRect without a source", [](TlmfCanvas &c) { c.CopyRect({0, 0, 4, 4}, nullptr, {0, 0, 2, 2}); }, {}},
+        {"ClipRect",
+         [](TlmfCanvas &c) {
+             c.SetClipRect({1, 2, 3, 4});
+         },
+         {"TlmfClip"}},
+        {"CopyRect of an empty source",
+         [](TlmfCanvas &c) {
+             c.CopyRect({0, 0, 4, 4}, [](int, int) { return 0u; }, {3, 3, 3, 5});
+         },
+         {}},
+        {"CopyRect without a source",
+         [](TlmfCanvas &c) {
+             c.CopyRect({0, 0, 4, 4}, nullptr, {0, 0, 2, 2});
+         },
+         {}},
     };
     for (const Case &c : cases) {
         TlmfImage image;
@@ -161,9 +193,9 @@ TEST(PageGraphic, ReplayScalesPointsFontsAndPens)
     image.Add(TlmfPen{TPenSpec{clBlack, TPenStyle::Solid, 3}});
     image.Add(TlmfText{1001, 3, "x"});
     const auto calls = Replay(image, {8, 8, 1008, 1508});
-    EXPECT_EQ(calls, (std::vector<std::string>{"MoveTo 12,12", "MoveTo 508,9", "Font Sans 10 -20 900",
-                                               "Font Sans 10 -22 900", "Font Sans 10 -1 900", "Font Sans 10 -20 900",
-                                               "Pen 2", "Text 508,9 x"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"MoveTo 12,12", "MoveTo 508,9", "Font Sans 10 -20 900", "Font Sans 10 -22 900",
+                                        "Font Sans 10 -1 900", "Font Sans 10 -20 900", "Pen 2", "Text 508,9 x"}));
     EXPECT_EQ(image.ScaleX, 1.0);
     EXPECT_EQ(image.ScaleY, 1.0);
     EXPECT_EQ(image.OffsetX, 8);
@@ -188,7 +220,10 @@ TEST(PageGraphic, ReplayEdgeCases)
         {"a polygon", TlmfPolygon{{}, {{2, 4}, {6, 8}}, true}, {0, 0, 50, 50}, "Polygon 1,2 3,4 winding"},
         {"a pixel", TlmfColor{10, 20, ToColor16(0x0000FF)}, {0, 0, 100, 100}, "Pixel 10,20 65535,0,0,65535"},
         {"a far point saturates", TlmfLineTo{Max, -Max}, {0, 0, 1000, 1000}, "LineTo 2147483647,-2147483648"},
-        {"an empty picture draws nothing", TlmfGraph{{0, 0, 5, 5}, std::make_shared<TRasterImage>()}, {0, 0, 100, 100}, ""},
+        {"an empty picture draws nothing",
+         TlmfGraph{{0, 0, 5, 5}, std::make_shared<TRasterImage>()},
+         {0, 0, 100, 100},
+         ""},
     };
     for (const Case &c : cases) {
         TlmfImage image;
@@ -343,12 +378,16 @@ TEST(PageGraphicStream, DamagedCountsLengthsAndNamesAreRefused)
         return s;
     };
     const std::vector<std::pair<const char *, std::string>> cases = {
-        {"a point count past the end", patched(std::string("\x01\0\0\0\x01\0\0\0\x02", 9),
-                                               std::string("\xff\xff\xff\x0f\x01\0\0\0\x02", 9))},
-        {"a text length past the end", patched(std::string("\x03\0\0\0abc", 7), std::string("\x00\0\0\x70" "abc", 7))},
-        {"a negative text length", patched(std::string("\x03\0\0\0abc", 7), std::string("\xfd\xff\xff\xff" "abc", 7))},
-        {"a picture larger than its pixels", patched(std::string("\x01\0\0\0\x01\0\0\0\x05", 9),
-                                                     std::string("\x01\0\0\0\x01\0\0\x10\x05", 9))},
+        {"a point count past the end",
+         patched(std::string("\x01\0\0\0\x01\0\0\0\x02", 9), std::string("\xff\xff\xff\x0f\x01\0\0\0\x02", 9))},
+        {"a text length past the end", patched(std::string("\x03\0\0\0abc", 7), std::string("\x00\0\0\x70"
+                                                                                            "abc",
+                                                                                            7))},
+        {"a negative text length", patched(std::string("\x03\0\0\0abc", 7), std::string("\xfd\xff\xff\xff"
+                                                                                        "abc",
+                                                                                        7))},
+        {"a picture larger than its pixels",
+         patched(std::string("\x01\0\0\0\x01\0\0\0\x05", 9), std::string("\x01\0\0\0\x01\0\0\x10\x05", 9))},
         {"an unknown class", patched("TlmfText", "TlmfTexx")},
         {"an unknown property", patched("\x04Text", "\x04Texx")},
         {"another signature", patched("LMF1", "LMF2")},

@@ -80,10 +80,10 @@ std::vector<std::string> From(const std::vector<std::string> &list, const std::s
     return std::vector<std::string>(it, it + static_cast<std::ptrdiff_t>(std::min(count, left)));
 }
 
-const std::vector<std::string> HeaderTitles = {"No.",      "Station",  "Observed", "Angle",   "Corr.",
-                                               "(sec)",    "Adjusted", "Angle",    "Adjusted", "Azimuth",
-                                               "Observed", "Distance", "Grid",     "Distance", "Lat.",
-                                               "Dep.",     "Correction", "Lat.",   "Dep.",    "Adjusted Coordinate",
+const std::vector<std::string> HeaderTitles = {"No.",      "Station",    "Observed", "Angle",    "Corr.",
+                                               "(sec)",    "Adjusted",   "Angle",    "Adjusted", "Azimuth",
+                                               "Observed", "Distance",   "Grid",     "Distance", "Lat.",
+                                               "Dep.",     "Correction", "Lat.",     "Dep.",     "Adjusted Coordinate",
                                                "Northing", "Easting"};
 
 } // namespace
@@ -155,10 +155,10 @@ TEST(ReportRenderer, FirstPageFrameTitleProjectAndSummary)
 
     // First row (station A) from 2481 to 2582: the thin rule under it, the frame, the
     // number and the name centred, the northing right-aligned 5 px inside its cell.
-    EXPECT_EQ(From(shown, "Rule 472,2582 4725,2582 1", 6),
-              (std::vector<std::string>{"Rule 472,2582 4725,2582 1", "Rule 472,2481 472,2582 3",
-                                        "Rule 4725,2481 4725,2582 3", "Text 563,2493 1", "Rule 673,2481 673,2582 3",
-                                        "Text 833,2493 A"}));
+    EXPECT_EQ(
+        From(shown, "Rule 472,2582 4725,2582 1", 6),
+        (std::vector<std::string>{"Rule 472,2582 4725,2582 1", "Rule 472,2481 472,2582 3", "Rule 4725,2481 4725,2582 3",
+                                  "Text 563,2493 1", "Rule 673,2481 673,2582 3", "Text 833,2493 A"}));
     EXPECT_TRUE(Contains(shown, "Text 4084,2493 1,650,000.000 "));
     // Second row (the leg A-B): no number, four empty cells, the azimuth right-aligned
     // without a trailing blank.
@@ -187,8 +187,8 @@ TEST(ReportRenderer, TheTableRunsOntoTheNextPageUnderItsHeader)
     // Page lines, then the header from the top margin (236 to 506), then the row at 506.
     EXPECT_EQ(page2[0], "Text 4632,6808 Page 2");
     EXPECT_EQ(std::vector<std::string>(page2.begin() + 1, page2.begin() + 5),
-              (std::vector<std::string>{"Rule 472,236 4725,236 3", "Rule 472,506 4725,506 3",
-                                        "Rule 472,236 472,506 3", "Rule 4725,236 4725,506 3"}));
+              (std::vector<std::string>{"Rule 472,236 4725,236 3", "Rule 472,506 4725,506 3", "Rule 472,236 472,506 3",
+                                        "Rule 4725,236 4725,506 3"}));
     std::vector<std::string> texts = Texts(r.Pages[1]);
     // Line 41 is station 21, "D" with its coordinates, the last line: no header after it.
     ASSERT_EQ(texts.size(), 1 + HeaderTitles.size() + 4);
@@ -248,8 +248,8 @@ TEST(ReportRenderer, SectionLinesOfTheSummary)
             << c.sections;
         // The table header's top follows the summary's lines of 152 from 1451.
         const std::string top = std::to_string(1451 + (c.sections + 4) * 152);
-        EXPECT_TRUE(Contains(Shown(r.Pages[0]), "Rule 472," + top + " 472," + std::to_string(std::stoi(top) + 270) +
-                                                    " 3"))
+        EXPECT_TRUE(
+            Contains(Shown(r.Pages[0]), "Rule 472," + top + " 472," + std::to_string(std::stoi(top) + 270) + " 3"))
             << c.sections;
     }
 }
@@ -314,7 +314,10 @@ TEST(ReportRenderer, WhereThePageNumberGoes)
     };
     const std::vector<Case> cases = {
         {"top, no header text", TPrintPageNumber::pnTop, TAlignment::taRightJustify, "", {"Text 4632,87 Page 1"}},
-        {"top under a header", TPrintPageNumber::pnTop, TAlignment::taLeftJustify, "Head",
+        {"top under a header",
+         TPrintPageNumber::pnTop,
+         TAlignment::taLeftJustify,
+         "Head",
          {"Text 2449,87 Head", "Text 472,87 Page 1"}},
         {"bottom, centred", TPrintPageNumber::pnBottom, TAlignment::taCenter, "", {"Text 2434,6808 Page 1"}},
         {"none", TPrintPageNumber::pnNone, TAlignment::taCenter, "Head", {"Text 2449,87 Head"}},
@@ -341,12 +344,15 @@ TEST(ReportRenderer, PageNumberPatternIsNeverAFormatString)
         const char *text;
     };
     const std::vector<Case> cases = {
-        {"Page %d", true, "Page 12"},   {"%4d", true, "  12"},         {"%1d", true, "12"},
-        {"100%% - %d", true, "100% - 12"}, {"Page", true, "Page"},      {"", true, ""},
-        {"%999d", true, nullptr},        {"%s", false, nullptr},        {"%d of %d", false, nullptr},
-        {"%", false, nullptr},           {"Page %", false, nullptr},    {"%5", false, nullptr},
-        {"%1000d", false, nullptr},      {"%n", false, nullptr},        {"%-3d", false, nullptr},
-        {"%.3d", false, nullptr},        {"%x", false, nullptr},        {"%0:d", false, nullptr},
+        {"Page %d", true, "Page 12"}, {"%4d", true, "  12"},
+        {"%1d", true, "12"},          {"100%% - %d", true, "100% - 12"},
+        {"Page", true, "Page"},       {"", true, ""},
+        {"%999d", true, nullptr},     {"%s", false, nullptr},
+        {"%d of %d", false, nullptr}, {"%", false, nullptr},
+        {"Page %", false, nullptr},   {"%5", false, nullptr},
+        {"%1000d", false, nullptr},   {"%n", false, nullptr},
+        {"%-3d", false, nullptr},     {"%.3d", false, nullptr},
+        {"%x", false, nullptr},       {"%0:d", false, nullptr},
     };
     for (const Case &c : cases) {
         std::string text = "untouched";
@@ -439,13 +445,14 @@ TEST(ReportRenderer, TheLastFieldWithoutItsTabIsCentredInItsColumn)
 TEST(ReportRenderer, UnusableGeometryFallsBackToA4At600Dpi)
 {
     const std::vector<std::pair<TPageGeometry, bool>> cases = {
-        {{600, 4961, 7016}, true},  {{300, 2480, 3508}, true},    {{0, 4961, 7016}, false},
-        {{600, 0, 7016}, false},    {{600, 4961, -1}, false},     {{-600, 4961, 7016}, false},
-        {{600, 100, 7016}, false},  {{600, 4961, 60001}, false},  {{20000, 40000, 60000}, false},
+        {{600, 4961, 7016}, true}, {{300, 2480, 3508}, true},   {{0, 4961, 7016}, false},
+        {{600, 0, 7016}, false},   {{600, 4961, -1}, false},    {{-600, 4961, 7016}, false},
+        {{600, 100, 7016}, false}, {{600, 4961, 60001}, false}, {{20000, 40000, 60000}, false},
         {{72, 595, 842}, true},
     };
     for (const auto &[g, usable] : cases)
-        EXPECT_EQ(UsableGeometry(g), usable ? g : A4At600Dpi) << g.XDPI << " " << g.PageWidthPx << " " << g.PageHeightPx;
+        EXPECT_EQ(UsableGeometry(g), usable ? g : A4At600Dpi)
+            << g.XDPI << " " << g.PageWidthPx << " " << g.PageHeightPx;
 
     const auto t = Fixture(5);
     TReportSetup zero;

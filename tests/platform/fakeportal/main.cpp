@@ -39,9 +39,9 @@ int main(int argc, char **argv)
     const uint scheme = argc > 1 ? QString::fromLocal8Bit(argv[1]).toUInt() : 0;
     QDBusConnection bus = QDBusConnection::sessionBus();
     SettingsPortal portal(scheme);
-    if (!bus.isConnected() || !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))
-        || !bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
-                               QDBusConnection::ExportAllSlots)) {
+    if (!bus.isConnected() || !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")) ||
+        !bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+                            QDBusConnection::ExportAllSlots)) {
         std::puts("failed");
         std::fflush(stdout);
         return 1;

@@ -95,9 +95,9 @@ int main(int argc, char **argv)
 
     if (parser.isSet("grab")) {
         const bool saved = window.grab().save(parser.value("grab"));
-        std::printf("%s: dpi %d, paint box %dx%d, scale read-out \"%s\", position \"%s\"\n", saved ? "saved" : "NOT saved",
-                    window.logicalDpiX(), box->width(), box->height(), qPrintable(panel->ScaleLabel->text()),
-                    qPrintable(panel->CoordLabel->text()));
+        std::printf("%s: dpi %d, paint box %dx%d, scale read-out \"%s\", position \"%s\"\n",
+                    saved ? "saved" : "NOT saved", window.logicalDpiX(), box->width(), box->height(),
+                    qPrintable(panel->ScaleLabel->text()), qPrintable(panel->CoordLabel->text()));
         return saved ? 0 : 1;
     }
     return QApplication::exec();

@@ -201,7 +201,7 @@ TEST(WorksheetGridTest, TypingCommitsTextOrNumberAndReportsTheEdit)
         EXPECT_EQ(cell.text, c.text) << c.typed;
         EXPECT_EQ(grid.model()->data(grid.model()->index(2, 1), Qt::DisplayRole).toString(), c.shown);
         EXPECT_EQ(grid.Sheet().FormatAt(2, 1).numberFormat, "0.000"); // the format stays
-        EXPECT_EQ(grid.Row(), 2);                             // Return leaves the current cell
+        EXPECT_EQ(grid.Row(), 2);                                     // Return leaves the current cell
         EXPECT_EQ(grid.Col(), 1);
     }
     EXPECT_EQ(edited.count(), 4);

@@ -281,6 +281,9 @@ const char *StyleName(sheet::LineStyle s)
     return "";
 }
 
-std::string Str(const QJsonValue &v) { return v.isNull() || v.isUndefined() ? std::string() : v.toString().toStdString(); }
+std::string Str(const QJsonValue &v)
+{
+    return v.isNull() || v.isUndefined() ? std::string() : v.toString().toStdString();
+}
 
 } // namespace sheettest

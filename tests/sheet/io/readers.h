@@ -79,8 +79,8 @@ std::vector<std::string> MergeDifferences(const sheet::Worksheet &ws, const QJso
 std::string Lines(const std::vector<std::string> &lines, std::size_t max = 20);
 
 // Names and texts the readers report formats with.
-std::string Hex(const sheet::Color &c);          // "RRGGBB"
-const char *StyleName(sheet::LineStyle s);       // "thin", "medium", ...
-std::string Str(const QJsonValue &v);            // a JSON string, or empty for null
+std::string Hex(const sheet::Color &c);    // "RRGGBB"
+const char *StyleName(sheet::LineStyle s); // "thin", "medium", ...
+std::string Str(const QJsonValue &v);      // a JSON string, or empty for null
 
 } // namespace sheettest

@@ -18,8 +18,8 @@ constexpr Color RowGreen = Color::Rgb(218, 239, 226);
 constexpr int Sections = 2;
 constexpr int HeaderRow = Sections + 9; // 0-based first table-header row
 
-void Heading(Worksheet &ws, const std::string &text, int col1, int col2, int row1, int row2, HorAlign h, Color fontColor,
-             Font font, Color back = White)
+void Heading(Worksheet &ws, const std::string &text, int col1, int col2, int row1, int row2, HorAlign h,
+             Color fontColor, Font font, Color back = White)
 {
     WriteHeaderCell(ws, text, col1, col2, row1, row2, h, VertAlign::Center, back, fontColor, font,
                     BorderStyle{LineStyle::Thin, Black}, AllBorders);
@@ -70,8 +70,10 @@ Worksheet MakeFormattedSheet(int bodyRows)
     f.bold = true;
     Heading(ws, "TRAVERSE COMPUTATION ON UTM", 0, C, 0, 0, HorAlign::Center, Purple, f);
     // "กรมที่ดิน" (Department of Lands)
-    Heading(ws, "\xE0\xB8\x81\xE0\xB8\xA3\xE0\xB8\xA1\xE0\xB8\x97\xE0\xB8\xB5\xE0\xB9\x88\xE0\xB8\x94\xE0\xB8\xB4\xE0\xB8\x99",
-            0, C, 1, 1, HorAlign::Center, Purple, f);
+    Heading(
+        ws,
+        "\xE0\xB8\x81\xE0\xB8\xA3\xE0\xB8\xA1\xE0\xB8\x97\xE0\xB8\xB5\xE0\xB9\x88\xE0\xB8\x94\xE0\xB8\xB4\xE0\xB8\x99",
+        0, C, 1, 1, HorAlign::Center, Purple, f);
     f.size = 12;
     const int half = C / 2;
     Heading(ws, "Project : " + FixtureLongThaiText(), 0, half, 2, 2, HorAlign::Left, Teal, f);
@@ -97,8 +99,16 @@ Worksheet MakeFormattedSheet(int bodyRows)
     }
 
     // Table header: single titles over both rows, group titles over two columns.
-    const char *titles[] = {"No.", "Station", "Observed\r\nAngle", "Corr.\r\n(sec.)", "Adjusted\r\nAngle",
-                            "Adjusted\r\nAzimuth", "Observed\r\nDistance", "Grid\r\nDistance", "Lat.", "Dep."};
+    const char *titles[] = {"No.",
+                            "Station",
+                            "Observed\r\nAngle",
+                            "Corr.\r\n(sec.)",
+                            "Adjusted\r\nAngle",
+                            "Adjusted\r\nAzimuth",
+                            "Observed\r\nDistance",
+                            "Grid\r\nDistance",
+                            "Lat.",
+                            "Dep."};
     for (int c = 0; c < 10; ++c) {
         Heading(ws, titles[c], c, c, HeaderRow, HeaderRow + 1, HorAlign::Center, White, f, HeaderGreen);
         if (std::string(titles[c]).find('\r') != std::string::npos)
@@ -132,9 +142,15 @@ Worksheet MakeFormattedSheet(int bodyRows)
             ws.WriteNumber(r, 0, j / 2 + 1, "0");
             ws.SetHorAlign(r, 0, HorAlign::Center);
             ws.WriteText(r, 1, j == 0 ? "BM-1,  \"old\" pin" : "STA-" + std::to_string(j / 2 + 1));
-            ws.WriteText(r, 2, std::to_string(90 + j) + "\xC2\xB0" "15'0" + std::to_string(j % 10) + ".5\"");
+            ws.WriteText(r, 2,
+                         std::to_string(90 + j) +
+                             "\xC2\xB0"
+                             "15'0" +
+                             std::to_string(j % 10) + ".5\"");
             ws.WriteNumber(r, 3, -1.2537 + 0.01 * k, "0.00");
-            ws.WriteText(r, 4, std::to_string(90 + j) + "\xC2\xB0" "14'58.7\"");
+            ws.WriteText(r, 4,
+                         std::to_string(90 + j) + "\xC2\xB0"
+                                                  "14'58.7\"");
             ws.WriteNumber(r, 10, 0.0012 * k, "0.000");
             ws.WriteNumber(r, 11, -0.00071 * k, "0.000");
             ws.WriteNumber(r, 12, 1523456.78912 + 101.25 * k, "#,##0.000");
@@ -142,7 +158,9 @@ Worksheet MakeFormattedSheet(int bodyRows)
         } else {
             if (j == 1)
                 ws.WriteText(r, 1, "Pin||Tie <1> [[ref]] {{t}} ''x'' ~~~~ __TOC__ !a");
-            ws.WriteText(r, 5, std::to_string(40 + j) + "\xC2\xB0" "07'33.0\"");
+            ws.WriteText(r, 5,
+                         std::to_string(40 + j) + "\xC2\xB0"
+                                                  "07'33.0\"");
             ws.WriteNumber(r, 6, 123.4567 * k, "0.000");
             ws.WriteNumber(r, 7, 123.4321 * k, "0.000");
             ws.WriteNumber(r, 8, 87.6543 * k, "0.000");

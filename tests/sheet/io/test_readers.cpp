@@ -78,7 +78,8 @@ std::vector<std::string> CellDifferences(const Worksheet &ws, const QJsonArray &
                 if (Str(o["type"]) != "s" || Str(o["v"]) != want)
                     diffs.push_back(where + "text \"" + want + "\" read as \"" + Str(o["v"]) + "\"");
             } else if (cell.kind == CellKind::Number) {
-                if (Str(o["type"]) != "n" || std::fabs(o["v"].toDouble() - cell.number) > 1e-9 * std::max(1.0, std::fabs(cell.number)))
+                if (Str(o["type"]) != "n" ||
+                    std::fabs(o["v"].toDouble() - cell.number) > 1e-9 * std::max(1.0, std::fabs(cell.number)))
                     diffs.push_back(where + "number " + std::to_string(cell.number) + " read as " + Str(o["v"]));
             }
             if (cell.kind == CellKind::Empty && cell.format == 0)
@@ -87,8 +88,9 @@ std::vector<std::string> CellDifferences(const Worksheet &ws, const QJsonArray &
             if (Str(o["fmt"]) != fmt)
                 diffs.push_back(where + "number format \"" + fmt + "\" read as \"" + Str(o["fmt"]) + "\"");
             const QJsonObject font = o["font"].toObject();
-            if (Str(font["name"]) != f.font.name || font["size"].toDouble() != f.font.size || font["b"].toBool() != f.font.bold ||
-                font["i"].toBool() != f.font.italic || font["u"].toBool() != f.font.underline)
+            if (Str(font["name"]) != f.font.name || font["size"].toDouble() != f.font.size ||
+                font["b"].toBool() != f.font.bold || font["i"].toBool() != f.font.italic ||
+                font["u"].toBool() != f.font.underline)
                 diffs.push_back(where + "font differs");
             if (!f.font.color.none && Str(font["color"]) != Hex(f.font.color))
                 diffs.push_back(where + "font colour " + Hex(f.font.color) + " read as " + Str(font["color"]));
@@ -97,7 +99,8 @@ std::vector<std::string> CellDifferences(const Worksheet &ws, const QJsonArray &
             if (f.background.none && !o["fill"].isNull())
                 diffs.push_back(where + "background where the sheet has none");
             const QJsonObject border = o["border"].toObject(), bcolor = o["bcolor"].toObject();
-            const std::pair<Border, const char *> sides[] = {{North, "top"}, {West, "left"}, {East, "right"}, {South, "bottom"}};
+            const std::pair<Border, const char *> sides[] = {
+                {North, "top"}, {West, "left"}, {East, "right"}, {South, "bottom"}};
             for (int s = 0; s < 4; ++s) {
                 const auto [bit, side] = sides[s];
                 const bool set = f.borders & bit;
@@ -170,7 +173,8 @@ void ExpectLayout(const Worksheet &ws, const QJsonObject &book, XlsxFrom from = 
     EXPECT_NEAR(margins["bottom"].toDouble() * 25.4, p.bottomMargin, mm);
     EXPECT_NEAR(margins["footer"].toDouble() * 25.4, p.footerMargin, mm);
     const Range pr = *p.printRange;
-    const std::string area = "$A$1:$" + std::string(1, static_cast<char>('A' + pr.col2)) + "$" + std::to_string(pr.row2 + 1);
+    const std::string area =
+        "$A$1:$" + std::string(1, static_cast<char>('A' + pr.col2)) + "$" + std::to_string(pr.row2 + 1);
     EXPECT_NE(Str(page["print_area"]).find(area), std::string::npos) << Str(page["print_area"]);
     const std::string titles = "$" + std::to_string(p.repeatFirstRow + 1) + ":$" + std::to_string(p.repeatLastRow + 1);
     EXPECT_NE(Str(page["print_title_rows"]).find(titles), std::string::npos) << Str(page["print_title_rows"]);
@@ -304,7 +308,8 @@ TEST(ReaderCheck, CsvReadByLibreOffice)
 TEST(ReaderCheck, WikiTableReadByMwparserfromhell)
 {
     if (!HavePythonModule("mwparserfromhell"))
-        GTEST_SKIP() << "mwparserfromhell is not installed for the system's Python 3 (Debian package python3-mwparserfromhell)";
+        GTEST_SKIP()
+            << "mwparserfromhell is not installed for the system's Python 3 (Debian package python3-mwparserfromhell)";
     const Worksheet ws = MakeFormattedSheet();
     TempDir dir;
     const std::string path = dir.File("sheet.wikitable_wikimedia");

@@ -72,8 +72,8 @@ TEST(WriterRegistry, DefaultRegistryHoldsTheBuiltInWritersInDialogOrder)
     ASSERT_EQ(r.Count(), 7);
     for (int i = 1; i < r.Count(); ++i)
         EXPECT_LT(static_cast<int>(r.At(i - 1)->Format()), static_cast<int>(r.At(i)->Format()));
-    for (FileFormat f : {FileFormat::Xlsx, FileFormat::Excel97, FileFormat::Excel5, FileFormat::Excel21, FileFormat::Ods,
-                         FileFormat::Csv, FileFormat::WikiTable}) {
+    for (FileFormat f : {FileFormat::Xlsx, FileFormat::Excel97, FileFormat::Excel5, FileFormat::Excel21,
+                         FileFormat::Ods, FileFormat::Csv, FileFormat::WikiTable}) {
         const SpreadsheetWriter *w = r.Find(f);
         ASSERT_NE(w, nullptr) << FilterText(f);
         EXPECT_EQ(r.FindByFilter(w->FilterText()), w);

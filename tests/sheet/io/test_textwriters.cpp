@@ -18,7 +18,11 @@ TEST(CsvText, QuotesFieldsAsRfc4180)
         {"a,b", ',', "\"a,b\""},
         {"a,b", ';', "a,b"},
         {"a;b", ';', "\"a;b\""},
-        {"12\xC2\xB0" "30'15.0\"", ',', "\"12\xC2\xB0" "30'15.0\"\"\""}, // an angle ends in a double quote
+        {"12\xC2\xB0"
+         "30'15.0\"",
+         ',',
+         "\"12\xC2\xB0"
+         "30'15.0\"\"\""}, // an angle ends in a double quote
         {"Observed\r\nAngle", ',', "\"Observed\r\nAngle\""},
         {"line\nbreak", ',', "\"line\nbreak\""},
         {"\"", ',', "\"\"\"\""},

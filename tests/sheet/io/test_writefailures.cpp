@@ -68,7 +68,7 @@ TEST(WriteFailure, FolderThatDoesNotExistIsReportedAndNothingIsCreated)
     for (int i = 0; i < reg.Count(); ++i) {
         const SpreadsheetWriter *w = reg.At(i);
         for (const std::string &target : {dir.File("missing/sheet." + w->DefaultExtension()),
-                                           dir.File("plain-file/sheet." + w->DefaultExtension())}) {
+                                          dir.File("plain-file/sheet." + w->DefaultExtension())}) {
             if (target.find("plain-file") != std::string::npos)
                 std::ofstream(dir.File("plain-file")) << "a file, not a folder";
             std::string error;

@@ -31,12 +31,12 @@ namespace {
 struct VersionCase {
     FileFormat format;
     const char *file;
-    int biff;           // the version xlrd reports
-    const char *stream; // compound file stream; empty for the bare BIFF2 stream
-    bool merges;        // merged cells exist in the format
-    bool eightBit;      // texts in the Thai code page, at most 255 characters
+    int biff;            // the version xlrd reports
+    const char *stream;  // compound file stream; empty for the bare BIFF2 stream
+    bool merges;         // merged cells exist in the format
+    bool eightBit;       // texts in the Thai code page, at most 255 characters
     bool fullFormatting; // fonts, colours, fills, border styles, vertical alignment, wrap
-    bool pageSetup;     // orientation, fitting, print range and repeated rows
+    bool pageSetup;      // orientation, fitting, print range and repeated rows
 };
 
 const VersionCase Versions[] = {
@@ -110,7 +110,8 @@ std::vector<std::string> ReportedCells(const std::string &message)
     return cells;
 }
 
-bool WriteVersion(const VersionCase &v, const Worksheet &ws, const std::string &path, std::vector<std::string> &warnings)
+bool WriteVersion(const VersionCase &v, const Worksheet &ws, const std::string &path,
+                  std::vector<std::string> &warnings)
 {
     std::string error;
     const SpreadsheetWriter *w = WriterRegistry::Default().Find(v.format);
@@ -146,7 +147,8 @@ int VertCode(VertAlign a) { return a == VertAlign::Top ? 0 : a == VertAlign::Cen
 int ExpectedHor(const Worksheet &ws, const VersionCase &v, int r, int c)
 {
     const Range *m = ws.MergeAt(r, c);
-    if (!v.merges && m && m->row1 == r && m->col2 > m->col1 && ws.FormatAt(m->row1, m->col1).horAlign == HorAlign::Center) {
+    if (!v.merges && m && m->row1 == r && m->col2 > m->col1 &&
+        ws.FormatAt(m->row1, m->col1).horAlign == HorAlign::Center) {
         if (v.format == FileFormat::Excel5)
             return 6;
         if (c == m->col1)
@@ -187,8 +189,8 @@ std::vector<std::string> XlrdCellDifferences(const Worksheet &ws, const VersionC
             if (Str(o["fmt"]) != fmt)
                 diffs.push_back(where + "number format \"" + fmt + "\" read as \"" + Str(o["fmt"]) + "\"");
             if (o["h"].toInt() != ExpectedHor(e, v, r, c))
-                diffs.push_back(where + "horizontal alignment " + std::to_string(ExpectedHor(e, v, r, c)) + " read as " +
-                                std::to_string(o["h"].toInt()));
+                diffs.push_back(where + "horizontal alignment " + std::to_string(ExpectedHor(e, v, r, c)) +
+                                " read as " + std::to_string(o["h"].toInt()));
             const QJsonObject border = o["border"].toObject(), bcolor = o["bcolor"].toObject();
             const char *sides[] = {"top", "left", "right", "bottom"}; // by Side
             for (int s = 0; s < 4; ++s) {
@@ -196,7 +198,8 @@ std::vector<std::string> XlrdCellDifferences(const Worksheet &ws, const VersionC
                 // Excel 2.1 borders are thin and black.
                 const std::string want = !set ? "" : v.fullFormatting ? StyleName(f.borderStyles[s].line) : "thin";
                 if (Str(border[sides[s]]) != want)
-                    diffs.push_back(where + sides[s] + " border \"" + want + "\" read as \"" + Str(border[sides[s]]) + "\"");
+                    diffs.push_back(where + sides[s] + " border \"" + want + "\" read as \"" + Str(border[sides[s]]) +
+                                    "\"");
                 if (set && v.fullFormatting && Str(bcolor[sides[s]]) != Hex(f.borderStyles[s].color))
                     diffs.push_back(where + sides[s] + " border colour differs");
             }
@@ -285,8 +288,9 @@ TEST(XlsWriter, EveryVersionReadByXlrd)
         ASSERT_GT(lossy.size(), 10u);
         ASSERT_EQ(warnings.size(), 1u) << Lines(warnings);
         EXPECT_EQ(ReportedCells(warnings[0]), std::vector<std::string>(lossy.begin(), lossy.begin() + 10));
-        EXPECT_NE(warnings[0].find("(" + std::to_string(lossy.size()) + " cells): characters outside the Thai code page"),
-                  std::string::npos)
+        EXPECT_NE(
+            warnings[0].find("(" + std::to_string(lossy.size()) + " cells): characters outside the Thai code page"),
+            std::string::npos)
             << warnings[0];
     }
     QJsonObject dump;
@@ -371,7 +375,8 @@ TEST(XlsWriter, EveryVersionReadByLibreOffice)
         EXPECT_EQ(page["fitToHeight"].toInt(), p.fitHeight);
         const std::string area = "$A$1:$O$" + std::to_string(p.printRange->row2 + 1);
         EXPECT_NE(Str(page["print_area"]).find(area), std::string::npos) << Str(page["print_area"]);
-        const std::string titles = "$" + std::to_string(p.repeatFirstRow + 1) + ":$" + std::to_string(p.repeatLastRow + 1);
+        const std::string titles =
+            "$" + std::to_string(p.repeatFirstRow + 1) + ":$" + std::to_string(p.repeatLastRow + 1);
         EXPECT_EQ(Str(page["print_title_rows"]), titles);
     }
 }
@@ -446,7 +451,8 @@ TEST(XlsWriter, EveryVersionReadByGnumeric)
                 } else if (o["v"].toDouble() != cell.number) {
                     diffs.push_back(where + "number read as " + std::to_string(o["v"].toDouble()));
                 }
-                const std::string fmt = e.Format(cell.format).numberFormat.empty() ? "General" : e.Format(cell.format).numberFormat;
+                const std::string fmt =
+                    e.Format(cell.format).numberFormat.empty() ? "General" : e.Format(cell.format).numberFormat;
                 if (Str(o["fmt"]) != fmt)
                     diffs.push_back(where + "number format \"" + fmt + "\" read as \"" + Str(o["fmt"]) + "\"");
             }
@@ -466,7 +472,7 @@ TEST(XlsWriter, TextsAtTheVersionLimits)
     if (!HavePythonModule("xlrd"))
         GTEST_SKIP() << "xlrd is not installed for the system's Python 3 (Debian package python3-xlrd)";
     const std::string thai = "\xE0\xB8\x81\xE0\xB8\xA3\xE0\xB8\xA1"; // "กรม"
-    const std::string han = "\xE6\xB8\xAC";                           // a CJK character, outside code page 874
+    const std::string han = "\xE6\xB8\xAC";                          // a CJK character, outside code page 874
     Worksheet ws(40, 3);
     ws.WriteText(0, 0, std::string(300, 'a'));
     ws.WriteText(0, 1, han + " " + thai);
@@ -481,8 +487,9 @@ TEST(XlsWriter, TextsAtTheVersionLimits)
     ws.WriteText(40, 0, std::string(40000, 'c')); // the same cut text again: reported for this cell too
     for (int r = 2; r < 40; ++r)
         for (int c = 0; c < 3; ++c) // many distinct strings, crossing record boundaries mid-string
-            ws.WriteText(r, c, std::string(200 + r, static_cast<char>('d' + c)) + (c == 1 ? thai : std::string()) +
-                                   std::to_string(r));
+            ws.WriteText(r, c,
+                         std::string(200 + r, static_cast<char>('d' + c)) + (c == 1 ? thai : std::string()) +
+                             std::to_string(r));
 
     struct Want {
         XlsVersion version;
@@ -544,7 +551,8 @@ TEST(XlsWriter, EdgeSheetsReadByXlrd)
     Worksheet many(80, 2);
     many.name = "Loop 1/2: [draft]";
     for (int r = 0; r < 80; ++r) {
-        many.WriteNumber(r, 0, r + 0.5, "0." + std::string(static_cast<std::size_t>(r % 35 + 1), '0') + (r < 35 ? "" : ";-0.0"));
+        many.WriteNumber(r, 0, r + 0.5,
+                         "0." + std::string(static_cast<std::size_t>(r % 35 + 1), '0') + (r < 35 ? "" : ";-0.0"));
         many.WriteText(r, 1, "row " + std::to_string(r));
         Font f;
         f.size = 8 + r % 6;

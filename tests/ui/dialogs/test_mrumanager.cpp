@@ -183,17 +183,25 @@ TEST(RecentFiles, ReadingTheIniFile)
         QStringList recent;
     };
     const Case cases[] = {
-        {"gaps close up", "[Global]\nMaxRecent=5\nCount=4\nFile1=/a.trv\nFile2=\nFile4=/d.trv\n", 5,
+        {"gaps close up",
+         "[Global]\nMaxRecent=5\nCount=4\nFile1=/a.trv\nFile2=\nFile4=/d.trv\n",
+         5,
          {"/a.trv", "/d.trv"}},
         {"keys past Count are not read", "[Global]\nCount=1\nFile1=/a.trv\nFile2=/b.trv\n", 10, {"/a.trv"}},
         {"no Count", "[Global]\nMaxRecent=3\nFile1=/a.trv\n", 3, {}},
-        {"a huge Count", "[Global]\nCount=2000000000\nFile2=/b.trv\nFile1=/a.trv\nFile01=/x.trv\n", 10,
+        {"a huge Count",
+         "[Global]\nCount=2000000000\nFile2=/b.trv\nFile1=/a.trv\nFile01=/x.trv\n",
+         10,
          {"/a.trv", "/b.trv"}},
         {"keys in any letter case", "[GLOBAL]\nmaxrecent=4\ncount=1\nfile1=/a.trv\n", 4, {"/a.trv"}},
-        {"only the entries the list can hold", "[Global]\nMaxRecent=2\nCount=3\nFile3=/c\nFile1=/a\nFile2=/b\n", 2,
+        {"only the entries the list can hold",
+         "[Global]\nMaxRecent=2\nCount=3\nFile3=/c\nFile1=/a\nFile2=/b\n",
+         2,
          {"/a", "/b"}},
-        {"a key given twice: the first counts, also when empty", "[Global]\nCount=3\nFile1=\nFile1=/x\nFile2=/b\n",
-         10, {"/b"}},
+        {"a key given twice: the first counts, also when empty",
+         "[Global]\nCount=3\nFile1=\nFile1=/x\nFile2=/b\n",
+         10,
+         {"/b"}},
         {"MaxRecent above what a menu shows", "[Global]\nMaxRecent=21\n", 20, {}},
         {"MaxRecent of 0", "[Global]\nMaxRecent=0\nCount=1\nFile1=/a\n", 1, {"/a"}},
         {"negative MaxRecent", "[Global]\nMaxRecent=-4\n", 1, {}},
@@ -320,7 +328,8 @@ TEST(RecentFiles, CaptionMasks)
         {"(%d) %s", "(3) name"},
         {"%1:s [%0:d]", "name [3]"},
         {"%d%%: %s", "3%: name"},
-        {"%s %d", "3 name"}, // the arguments are taken in their order, whatever the letters
+        {"%s %d", "3 name"}, // the arguments are taken in their order, whatever the
+                             // letters
         {"%x %2:s %", "%x %2:s %"},
         {"&%d %s", "&3 name"},
     };

@@ -34,12 +34,11 @@ std::string Font(const TFontSpec &f) { return "'" + f.Name + "' " + std::to_stri
 std::string Summary(const TDrawOptions &o)
 {
     std::ostringstream s;
-    s << "L" << o.MarginLeft << " T" << o.MarginTop << " R" << o.MarginRight << " B" << o.MarginBottom
-      << " | header '" << o.Header << "' " << o.HeaderMargin << " align" << static_cast<int>(o.HeaderAlign) << " "
-      << Font(o.HeaderFont) << " | footer '" << o.Footer << "' " << o.FooterMargin << " align"
-      << static_cast<int>(o.FooterAlign) << " " << Font(o.FooterFont) << " | number "
-      << static_cast<int>(o.PrintPageNumber) << " align" << static_cast<int>(o.PageNumAlign) << " '" << o.PageNumText
-      << "' " << Font(o.PageNumFont);
+    s << "L" << o.MarginLeft << " T" << o.MarginTop << " R" << o.MarginRight << " B" << o.MarginBottom << " | header '"
+      << o.Header << "' " << o.HeaderMargin << " align" << static_cast<int>(o.HeaderAlign) << " " << Font(o.HeaderFont)
+      << " | footer '" << o.Footer << "' " << o.FooterMargin << " align" << static_cast<int>(o.FooterAlign) << " "
+      << Font(o.FooterFont) << " | number " << static_cast<int>(o.PrintPageNumber) << " align"
+      << static_cast<int>(o.PageNumAlign) << " '" << o.PageNumText << "' " << Font(o.PageNumFont);
     return s.str();
 }
 
@@ -181,9 +180,7 @@ TEST(PageSetup, ChoicesMadeInTheDialog)
          "L2 T2 R1 B2 | header 'Canal ท่าเรือ' 1.5 align0 'MS Sans Serif' 8 | footer 'Survey Division' 1 align1 "
          "'MS Sans Serif' 8 | number 1 align2 '- %d -' 'times new roman [monotype]' 6",
          QPageLayout::Portrait},
-        {"no page number",
-         [](TPageSetupForm &d) { Click(d.PageNoneBut); },
-         true,
+        {"no page number", [](TPageSetupForm &d) { Click(d.PageNoneBut); }, true,
          "L2 T2 R1 B2 | header '' 1.5 align2 'MS Sans Serif' 8 | footer '' 1.5 align2 'MS Sans Serif' 8 | number 2 "
          "align1 'Page %d' 'times new roman [monotype]' 6",
          QPageLayout::Portrait},
@@ -300,7 +297,9 @@ TEST(PageSetup, AFileThatCannotBeReadOrWrittenIsReported)
     ScriptedPrompter prompts;
     TDrawOptions o;
     TPageSetupForm d(nullptr, o);
-    EXPECT_EQ(RunDialog(d, [](TPageSetupForm &d) { Type(d.LeftEdit, "4"); }, true), QDialog::Accepted);
+    EXPECT_EQ(RunDialog(
+                  d, [](TPageSetupForm &d) { Type(d.LeftEdit, "4"); }, true),
+              QDialog::Accepted);
     EXPECT_EQ(o.MarginLeft, 4.0);
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[0].icon, QMessageBox::Warning);
@@ -323,8 +322,8 @@ TEST(PageSetup, StoredValuesThatCannotBeUsed)
         std::string options;
     };
     const Case cases[] = {
-        {"a damaged file is reported and the design values are used",
-         "<CONFIG><PageSetupForm><LeftEdit Text=\"5\"/>", true, Defaults},
+        {"a damaged file is reported and the design values are used", "<CONFIG><PageSetupForm><LeftEdit Text=\"5\"/>",
+         true, Defaults},
         {"unknown controls and properties are passed over",
          "<CONFIG><PageSetupForm><Nothing Text=\"1\"/><LeftEdit Colour=\"red\" Text=\"5\"/>"
          "<Deep><A><B><C><D><E><F><G><H><I><J Text=\"1\"/></I></H></G></F></E></D></C></B></A></Deep>"
@@ -401,39 +400,81 @@ TEST(PageSetup, MarginsThatLeaveNoRoomAreRefusedInTheDialogAndFromTheFile)
     };
     const Case cases[] = {
         {"a negative margin", false, false, {{"LeftEdit", "-1"}}, "LeftEdit", "Left margin must not be below 0", ""},
-        {"a negative margin in inches", true, false, {{"BotEdit", "-0.5"}}, "BotEdit",
-         "Bottom margin must not be below 0", ""},
-        {"a margin of 1e308", false, false, {{"RightEdit", "1e308"}}, "RightEdit",
+        {"a negative margin in inches",
+         true,
+         false,
+         {{"BotEdit", "-0.5"}},
+         "BotEdit",
+         "Bottom margin must not be below 0",
+         ""},
+        {"a margin of 1e308",
+         false,
+         false,
+         {{"RightEdit", "1e308"}},
+         "RightEdit",
          "Left margin and right margin leave nothing of the page's width of 20.98 cm; at least 10 cm must be left "
          "for the report",
          ""},
-        {"15 cm left and right", false, false, {{"LeftEdit", "15"}, {"RightEdit", "15"}}, "LeftEdit",
+        {"15 cm left and right",
+         false,
+         false,
+         {{"LeftEdit", "15"}, {"RightEdit", "15"}},
+         "LeftEdit",
          "Left margin and right margin leave nothing of the page's width of 20.98 cm; at least 10 cm must be left "
          "for the report",
          ""},
-        {"a top margin of 29 cm over a bottom margin of 0", false, false, {{"TopEdit", "29"}, {"BotEdit", "0"}},
+        {"a top margin of 29 cm over a bottom margin of 0",
+         false,
+         false,
+         {{"TopEdit", "29"}, {"BotEdit", "0"}},
          "TopEdit",
          "Top margin and bottom margin leave 0.7 cm of the page's height of 29.7 cm; at least 10 cm must be left for "
          "the report",
          ""},
-        {"inches that leave too little", true, false, {{"LeftEdit", "4"}, {"RightEdit", "4"}}, "LeftEdit",
+        {"inches that leave too little",
+         true,
+         false,
+         {{"LeftEdit", "4"}, {"RightEdit", "4"}},
+         "LeftEdit",
          "Left margin and right margin leave 0.26 in of the page's width of 8.26 in; at least 3.93 in must be left "
          "for the report",
          ""},
-        {"margins that fit upright but not across", false, true, {{"TopEdit", "6"}, {"BotEdit", "6"}}, "TopEdit",
+        {"margins that fit upright but not across",
+         false,
+         true,
+         {{"TopEdit", "6"}, {"BotEdit", "6"}},
+         "TopEdit",
          "Top margin and bottom margin leave 8.98 cm of the page's height of 20.98 cm; at least 10 cm must be left "
          "for the report",
          ""},
-        {"a header line above the page", false, false, {{"HdrMarginEdit", "-0.5"}}, "HdrMarginEdit",
-         "Header margin must be between 0 and 29.7 cm, the page's height", ""},
-        {"a footer line below the page", false, false, {{"FtrMarginEdit", "30"}}, "FtrMarginEdit",
-         "Footer margin must be between 0 and 29.7 cm, the page's height", ""},
-        {"margins that leave just enough", false, false,
-         {{"LeftEdit", "5.5"}, {"RightEdit", "5.4"}, {"TopEdit", "10"}, {"BotEdit", "9.7"}}, nullptr, "",
+        {"a header line above the page",
+         false,
+         false,
+         {{"HdrMarginEdit", "-0.5"}},
+         "HdrMarginEdit",
+         "Header margin must be between 0 and 29.7 cm, the page's height",
+         ""},
+        {"a footer line below the page",
+         false,
+         false,
+         {{"FtrMarginEdit", "30"}},
+         "FtrMarginEdit",
+         "Footer margin must be between 0 and 29.7 cm, the page's height",
+         ""},
+        {"margins that leave just enough",
+         false,
+         false,
+         {{"LeftEdit", "5.5"}, {"RightEdit", "5.4"}, {"TopEdit", "10"}, {"BotEdit", "9.7"}},
+         nullptr,
+         "",
          "L5.5 T10 R5.4 B9.7 | header '' 1.5 align2 'MS Sans Serif' 8 | footer '' 1.5 align2 'MS Sans Serif' 8 | "
          "number 0 align1 'Page %d' 'times new roman [monotype]' 6"},
-        {"usual margins, lines at the page's edges", false, false,
-         {{"LeftEdit", "2.5"}, {"RightEdit", "0"}, {"HdrMarginEdit", "0"}, {"FtrMarginEdit", "29.7"}}, nullptr, "",
+        {"usual margins, lines at the page's edges",
+         false,
+         false,
+         {{"LeftEdit", "2.5"}, {"RightEdit", "0"}, {"HdrMarginEdit", "0"}, {"FtrMarginEdit", "29.7"}},
+         nullptr,
+         "",
          "L2.5 T2 R0 B2 | header '' 0 align2 'MS Sans Serif' 8 | footer '' 29.7 align2 'MS Sans Serif' 8 | "
          "number 0 align1 'Page %d' 'times new roman [monotype]' 6"},
     };
@@ -535,8 +576,8 @@ TEST(PageSetup, PageLineTextsAreBoundedInTheDialogAndFromTheFile)
         SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.length));
         // Thai letters: three bytes each in the file, one character in the edit.
         const QString text(c.length, QChar(0x0E01));
-        WriteFileBytes(SettingsFile(), "<CONFIG><PageSetupForm><" + QByteArray(c.control) + " Text=\"" +
-                                           text.toUtf8() + "\"/></PageSetupForm></CONFIG>");
+        WriteFileBytes(SettingsFile(), "<CONFIG><PageSetupForm><" + QByteArray(c.control) + " Text=\"" + text.toUtf8() +
+                                           "\"/></PageSetupForm></CONFIG>");
         ScriptedPrompter prompts;
         TDrawOptions o;
         TPageSetupForm d(nullptr, o);

@@ -126,7 +126,8 @@ void TypeScale(TPrintPreviewForm &f, const QString &text, bool enter)
 
 bool Contains(const std::vector<std::string> &texts, const std::string &part)
 {
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string &t) { return t.find(part) != std::string::npos; });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string &t) { return t.find(part) != std::string::npos; });
 }
 
 // A page as the report draws it, at the given size, on white.
@@ -168,8 +169,8 @@ QList<QImage> PdfPages(const QString &pdf, int dpi)
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     EXPECT_FALSE(tool.isEmpty()) << "pdftoppm (poppler-utils) is needed";
     QTemporaryDir out;
-    const int rc = QProcess::execute(
-        tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, out.filePath(QStringLiteral("page"))});
+    const int rc = QProcess::execute(tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf,
+                                            out.filePath(QStringLiteral("page"))});
     EXPECT_EQ(rc, 0);
     QList<QImage> pages;
     for (const QString &name : QDir(out.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name))
@@ -184,7 +185,6 @@ int PdfPageCount(const QString &pdf)
         return -1;
     return static_cast<int>(f.readAll().count("/Type /Page\n"));
 }
-
 
 // Replays a page through the painter canvas the preview draws with, leaving out its texts.
 class TWithoutTexts : public TReplayCanvas {
@@ -365,12 +365,10 @@ TEST(PrintPreview, TypedZoom)
         QSize size; // empty: as at "Whole Page"
     };
     const Case cases[] = {
-        {"75", true, {594, 842}},
-        {"75%", true, {0, 0}}, // not a whole number
-        {"Page", true, {0, 0}},
-        {"100000", true, {7932, 11227}}, // held to 1000 %
-        {"-5", true, {7, 11}},           // held to 1 %
-        {"75", false, {}},               // taken only on Enter or refresh
+        {"75", true, {594, 842}}, {"75%", true, {0, 0}},           // not a whole number
+        {"Page", true, {0, 0}},   {"100000", true, {7932, 11227}}, // held to 1000 %
+        {"-5", true, {7, 11}},                                     // held to 1 %
+        {"75", false, {}},                                         // taken only on Enter or refresh
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -674,8 +672,8 @@ TEST(PrintPreview, ToolBarPictures)
         double scale;
         int size;
     };
-    for (const Case &c : {Case{1.0, 32}, Case{1.5, 32}, Case{1.51, 48}, Case{2.0, 48}, Case{2.5, 64}, Case{3.0, 64},
-                          Case{3.5, 32}})
+    for (const Case &c :
+         {Case{1.0, 32}, Case{1.5, 32}, Case{1.51, 48}, Case{2.0, 48}, Case{2.5, 64}, Case{3.0, 64}, Case{3.5, 32}})
         EXPECT_EQ(PreviewImageSizeForScale(c.scale), c.size) << c.scale;
     for (int i = 0; i < PreviewImageCount; ++i) {
         const QImage image = DrawPreviewImage(i, 48).toImage();
@@ -720,9 +718,14 @@ TEST(PrintPreview, TableTextsStayInsideTheirCellsAt144Dpi)
         QString typed; // or a typed percentage
     };
     const Case cases[] = {
-        {1034, TPrintPreviewForm::siWholePage, {}}, {1054, TPrintPreviewForm::siWholePage, {}},
-        {1074, TPrintPreviewForm::siWholePage, {}}, {1160, TPrintPreviewForm::siWholePage, {}},
-        {1034, TPrintPreviewForm::siPageWidth, {}}, {1034, 0, {}}, {1034, 2, {}}, {1034, 4, {}},
+        {1034, TPrintPreviewForm::siWholePage, {}},
+        {1054, TPrintPreviewForm::siWholePage, {}},
+        {1074, TPrintPreviewForm::siWholePage, {}},
+        {1160, TPrintPreviewForm::siWholePage, {}},
+        {1034, TPrintPreviewForm::siPageWidth, {}},
+        {1034, 0, {}},
+        {1034, 2, {}},
+        {1034, 4, {}},
         {1034, TPrintPreviewForm::siTyped, QStringLiteral("55")},
     };
     Preview p;
@@ -776,8 +779,8 @@ TEST(PrintPreview, TableTextsStayInsideTheirCellsAt144Dpi)
                 ++right;
             EXPECT_GT(box.left(), left) << "text " << i << " at " << box.left() << "-" << box.right()
                                         << " crosses the rule at " << left;
-            EXPECT_LT(box.right(), right) << "text " << i << " at " << box.left() << "-" << box.right()
-                                          << " crosses the rule at " << right;
+            EXPECT_LT(box.right(), right)
+                << "text " << i << " at " << box.left() << "-" << box.right() << " crosses the rule at " << right;
             ++checked;
         }
         // Header titles, and a station number, name, angles and coordinates on every line.
@@ -903,8 +906,7 @@ TEST(PrintPreview, ThePrintPreviewCommandShowsTheReportOfAComputationModally)
         EXPECT_LE(std::abs(p.Form->frameGeometry().center().y() - owner.frameGeometry().center().y()), 3);
         Click(p.Form->tbtExit);
     });
-    p.Form->ShowReport(t.Input.ProjectInfo, t.Input.UTMSettings, t.Input.Summary, t.Lines,
-                       QStringLiteral("canal.trv"));
+    p.Form->ShowReport(t.Input.ProjectInfo, t.Input.UTMSettings, t.Input.Summary, t.Lines, QStringLiteral("canal.trv"));
     EXPECT_TRUE(shown);
     EXPECT_FALSE(p.Form->isVisible());
     // Its pages stay until the next rendering.

@@ -64,9 +64,9 @@ TEST(ProjectInfoDialog, CaptionsAndControls)
     EXPECT_EQ(dialog.GroupBox2->title(), "Angle settings for computation result.");
     const QLabel *labels[] = {dialog.Label1, dialog.Label2, dialog.Label3, dialog.Label4,
                               dialog.Label5, dialog.Label6, dialog.Label7, dialog.Label8};
-    const char *texts[] = {"Project Name : ",       "Company/Organization :", "Location  : ",
-                           "Traverse description :", "Surveyed date :",        "Loop No :",
-                           "From Station : ",        "To Station  :"};
+    const char *texts[] = {
+        "Project Name : ", "Company/Organization :", "Location  : ", "Traverse description :", "Surveyed date :",
+        "Loop No :",       "From Station : ",        "To Station  :"};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(labels[i]->text(), texts[i]);
     EXPECT_EQ(dialog.chkSignSep->text(), "use minus sign - to separate degree and minute. Example 130-12'12.21\"");

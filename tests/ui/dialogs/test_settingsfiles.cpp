@@ -42,14 +42,10 @@ std::string InLimitedChild(const std::function<std::string()> &work)
         return ::setrlimit(RLIMIT_CPU, &cpu) == 0 ? work() : "no processor-time limit";
     });
     switch (r.Signal) {
-    case 0:
-        return r.Output;
-    case SIGXCPU:
-        return r.Output + "[stopped after a second of processor time]";
-    case SIGALRM:
-        return r.Output + "[stopped after ten seconds of waiting]";
-    default:
-        return r.Output + "[ended by signal " + std::to_string(r.Signal) + "]";
+    case 0: return r.Output;
+    case SIGXCPU: return r.Output + "[stopped after a second of processor time]";
+    case SIGALRM: return r.Output + "[stopped after ten seconds of waiting]";
+    default: return r.Output + "[ended by signal " + std::to_string(r.Signal) + "]";
     }
 }
 
@@ -86,8 +82,8 @@ QByteArray ManyControls(int count)
 // A recent-files section of count entries.
 QByteArray ManyEntries(int maxRecent, int count)
 {
-    QByteArray ini = "[Global]\nMaxRecent=" + QByteArray::number(maxRecent) + "\nCount=" + QByteArray::number(count) +
-                     "\n";
+    QByteArray ini =
+        "[Global]\nMaxRecent=" + QByteArray::number(maxRecent) + "\nCount=" + QByteArray::number(count) + "\n";
     for (int k = 1; k <= count; ++k)
         ini += "File" + QByteArray::number(k) + "=/f" + QByteArray::number(k) + ".trv\n";
     return ini;
@@ -169,7 +165,8 @@ TEST(SettingsFiles, EachIsReadWithinASecondOrRefusedWithAMessage)
          "MaxRecent 5, 2 files: <4096 bytes> /c.trv | saved"},
         {"recent files: MaxRecent 2147483647", Reader::RecentFiles,
          [] { WriteFileBytes(RecentFilesIni(), ManyEntries(2147483647, 30)); },
-         "MaxRecent 20, 20 files: /f1.trv /f2.trv /f3.trv /f4.trv /f5.trv /f6.trv /f7.trv /f8.trv /f9.trv /f10.trv /f11.trv "
+         "MaxRecent 20, 20 files: /f1.trv /f2.trv /f3.trv /f4.trv /f5.trv /f6.trv /f7.trv /f8.trv /f9.trv /f10.trv "
+         "/f11.trv "
          "/f12.trv /f13.trv /f14.trv /f15.trv /f16.trv /f17.trv /f18.trv /f19.trv /f20.trv | saved"},
         {"recent files: a named pipe", Reader::RecentFiles, [] { MakeFifo(RecentFilesIni()); },
          Replaced(notReadIni, "<reason>", "the path names a named pipe, not a file")},

@@ -58,7 +58,7 @@ struct Round {
 
 // One round of the dialog as the main window runs it, with act driving it while it is up.
 Round RunDialog(TfrmUTM &dialog, const TUTMSettings &settings, const TDatumInfo &datum, bool modified,
-          std::function<void(TfrmUTM &)> act)
+                std::function<void(TfrmUTM &)> act)
 {
     Round r;
     r.settings = settings;
@@ -72,10 +72,7 @@ Round RunDialog(TfrmUTM &dialog, const TUTMSettings &settings, const TDatumInfo 
     return r;
 }
 
-void ChooseDatum(TfrmUTM &d, int index)
-{
-    ChooseByKeys(d.cmbDatum, index);
-}
+void ChooseDatum(TfrmUTM &d, int index) { ChooseByKeys(d.cmbDatum, index); }
 
 void Retype(QLineEdit *edit, const QString &text)
 {
@@ -213,8 +210,7 @@ TEST(UTMDialog, BlankEditsStoreZeroElevationAndUnitScale)
         double storedElevation;
         double storedScale;
     };
-    const Case cases[] = {{"mean elevation left blank", true, 0.0, 0.9996},
-                          {"constant left blank", false, 250.0, 1.0}};
+    const Case cases[] = {{"mean elevation left blank", true, 0.0, 0.9996}, {"constant left blank", false, 250.0, 1.0}};
     for (const Case &c : cases) {
         TfrmUTM dialog;
         const Round r = RunDialog(dialog, Settings(true, true, 250, 0.9996), Wgs, false, [&](TfrmUTM &d) {
@@ -312,7 +308,8 @@ TEST(UTMDialog, RefusedEditsKeepTheDialogOpen)
         EXPECT_TRUE(r.datum == start) << c.name;
         EXPECT_EQ(+dialog.DatumInfo.SemiMajorAxis, 6378160.0) << c.name << ": Apply stored nothing";
         ASSERT_EQ(prompts.asked.size(), 2) << c.name;
-        EXPECT_TRUE(prompts.asked[0].text.startsWith(c.message)) << c.name << ": " << prompts.asked[0].text.toStdString();
+        EXPECT_TRUE(prompts.asked[0].text.startsWith(c.message))
+            << c.name << ": " << prompts.asked[0].text.toStdString();
         EXPECT_EQ(prompts.asked[0].icon, QMessageBox::Warning) << c.name;
     }
 }
