@@ -29,16 +29,19 @@ else
                          -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) | sort)
 fi
 
-unformatted=()
-for f in "${files[@]}"; do
-  [[ -f $f ]] || continue
-  if ! "$formatter" --dry-run --Werror "$f" >/dev/null 2>&1; then
-    unformatted+=("$f")
-  fi
-done
+# In batches on every core; clang-format names each file that differs in "FILE:LINE:COL: error" lines.
+status=0
+output=$(printf '%s\0' "${files[@]}" | xargs -0 -n 50 -P "$(nproc)" "$formatter" --dry-run --Werror 2>&1) || status=$?
+mapfile -t unformatted < <(grep -oE '^[^:]+:[0-9]+:[0-9]+: error: code should be clang-formatted' <<<"$output" |
+                           cut -d: -f1 | sort -u)
 if ((${#unformatted[@]})); then
   echo "${#unformatted[@]} file(s) are not formatted as .clang-format says:"
   printf '  %s\n' "${unformatted[@]}"
+  exit 1
+fi
+if ((status != 0)); then
+  echo "clang-format failed:"
+  echo "$output"
   exit 1
 fi
 echo "all ${#files[@]} C++ sources are formatted"
