@@ -72,7 +72,8 @@ public:
     int LoadFromStrings(const travgrid::TTextLines &lines);
 
     // The traverse in the grid as the computation's input list (see ui/inputlist.h). When a
-    // parsed cell is not a number the list is empty and LastError() says where.
+    // parsed cell is not a number, or a control station has only one coordinate, the list is
+    // empty and LastError() says where.
     TInputList &GetInputList();
     using TGridInput::GetInputList;
 

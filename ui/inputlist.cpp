@@ -18,11 +18,20 @@ std::string RowName(int row)
     return "Leg between stations " + std::to_string(row / 2) + " and " + std::to_string(row / 2 + 1);
 }
 
+std::string ColumnName(int column)
+{
+    return column >= 0 && column < DataColCount ? std::string(ColumnTitles[column]) : std::to_string(column);
+}
+
 std::string NumberErrorMessage(int row, int column, const std::string &text)
 {
-    const std::string title =
-        column >= 0 && column < DataColCount ? std::string(ColumnTitles[column]) : std::to_string(column);
-    return RowName(row) + ", column \"" + title + "\": \"" + text + "\" is not a number.";
+    return RowName(row) + ", column \"" + ColumnName(column) + "\": \"" + text + "\" is not a number.";
+}
+
+std::string MissingCoordinateMessage(int row, int column, int otherColumn)
+{
+    return RowName(row) + ", column \"" + ColumnName(column) + "\": no coordinate is given, but \"" +
+           ColumnName(otherColumn) + "\" has one; type both coordinates or neither.";
 }
 
 const std::string &CellText(const TFillGrid &fill, int col, int row)
@@ -46,18 +55,24 @@ double Number(const std::string &trimmed, int col, int row)
     try {
         return StrToFloatOrZero(trimmed);
     } catch (const ENumberFormatError &) {
-        throw TGridNumberError(row, col, trimmed);
+        throw TGridCellError(row, col, NumberErrorMessage(row, col, trimmed));
     }
 }
 
-// An outer station (first two, last two) with its control coordinates.
+// An outer station (first two, last two) with its control coordinates: both or neither; one
+// of the two alone is refused, as no coordinate may stand for 0.
 std::unique_ptr<TInputStation> ReadOuterStation(const TFillGrid &fill, int row)
 {
     auto station = std::make_unique<TInputStation>();
     station->Name = Trimmed(fill, StationColumn, row);
     const std::string north = Trimmed(fill, NorthingColumn, row);
     const std::string east = Trimmed(fill, EastingColumn, row);
-    if (!(IsBlank(north) && IsBlank(east))) {
+    if (IsBlank(north) != IsBlank(east)) {
+        const int missing = IsBlank(north) ? NorthingColumn : EastingColumn;
+        const int given = IsBlank(north) ? EastingColumn : NorthingColumn;
+        throw TGridCellError(row, missing, MissingCoordinateMessage(row, missing, given));
+    }
+    if (!IsBlank(north)) {
         station->Northing = Number(north, NorthingColumn, row);
         station->Easting = Number(east, EastingColumn, row);
         station->HasCoordinates = true;
@@ -85,8 +100,8 @@ void ApplyControlDistance(TInputLink &leg, const TInputStation &outer, const TIn
 
 } // namespace
 
-TGridNumberError::TGridNumberError(int row, int column, std::string text)
-    : std::runtime_error(NumberErrorMessage(row, column, text)), FRow(row), FColumn(column), FText(std::move(text))
+TGridCellError::TGridCellError(int row, int column, const std::string &message)
+    : std::runtime_error(message), FRow(row), FColumn(column)
 {
 }
 
@@ -106,7 +121,7 @@ TInputList &TGridInput::GetInputList(const sheet::Worksheet &ws)
     TInputList built;
     try {
         BuildInputList(FillGrid, built);
-    } catch (const TGridNumberError &e) {
+    } catch (const TGridCellError &e) {
         FLastError = e.what();
         FErrorRow = e.Row();
         FErrorColumn = e.Column();

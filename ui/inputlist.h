@@ -38,8 +38,9 @@ public:
     bool ResetInputList();
 
     // Takes the snapshot of the worksheet and fills InputList with the traverse (replacing what
-    // it held), and returns it. When a parsed cell holds a text that is not a number, the list is left empty and
-    // LastError() tells the station or leg, the column and the text.
+    // it held), and returns it. When a parsed cell holds a text that is not a number, or a
+    // control station has one coordinate without the other, the list is left empty and
+    // LastError() tells the station or leg and the column (and the text that is no number).
     TInputList &GetInputList(const sheet::Worksheet &ws);
     // Empty when the last conversion succeeded.
     const std::string &LastError() const { return FLastError; }
@@ -49,7 +50,8 @@ public:
 
     // The steps of the conversion.
     void GridToFill(const sheet::Worksheet &ws);
-    // Throws TGridNumberError (below) for a parsed cell that is not a number.
+    // Throws TGridCellError (below) for a parsed cell that is not a number and for a control
+    // station with only one of its coordinates.
     void BuildInputList(const TFillGrid &fill, TInputList &list);
     // The last station row L (0 when there is none); sets InputValid.
     int CountRows(const TFillGrid &fill);
@@ -67,16 +69,15 @@ private:
     int FStationCount = 0;
 };
 
-// A parsed cell whose text is not a number.
-class TGridNumberError : public std::runtime_error {
+// A cell the traverse cannot be read from (a text that is not a number, a control coordinate
+// missing beside the other one), with the message that names it.
+class TGridCellError : public std::runtime_error {
 public:
-    TGridNumberError(int row, int column, std::string text);
+    TGridCellError(int row, int column, const std::string &message);
     int Row() const { return FRow; }
     int Column() const { return FColumn; }
-    const std::string &Text() const { return FText; }
 
 private:
     int FRow;
     int FColumn;
-    std::string FText;
 };

@@ -303,8 +303,9 @@ void TfrmMain::tbtMainCalcClick()
 bool TfrmMain::ComputeTraverse()
 {
     TWaitCursor wait;
-    // The input list is built first: a cell that is not a number stops the command before
-    // the last computation and its result are touched.
+    // The input list is built first: a cell that is not a number, or a control coordinate
+    // missing beside the other, stops the command before the last computation and its result
+    // are touched.
     InputGrid->ResetInputList();
     TInputList &list = InputGrid->GetInputList();
     if (!InputGrid->LastError().empty()) {

@@ -3,7 +3,6 @@
 #include "base/fields.h"
 #include "base/numtext.h"
 
-#include "engine/GetTokens.h"
 #include "engine/surveyutils.h"
 
 #include <QClipboard>
@@ -41,6 +40,26 @@ bool IsMarkerText(std::string_view text)
 {
     const std::string trimmed = TrimBlanks(text);
     return trimmed == BlockedCellText || trimmed == OldBlockedCellText;
+}
+
+// The rows of a pasted text, at most maxRows of them. A row ends at CR LF, LF or CR; an empty
+// line is a row of its own, so every line keeps its place. The line end after the last row
+// starts no further row.
+std::vector<std::string> PastedRows(std::string_view text, int maxRows)
+{
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    while (start < text.size() && static_cast<int>(rows.size()) < maxRows) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            rows.emplace_back(text.substr(start));
+            break;
+        }
+        rows.emplace_back(text.substr(start, end - start));
+        const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        start = end + (crLf ? 2 : 1);
+    }
+    return rows;
 }
 
 } // namespace
@@ -184,29 +203,12 @@ std::string GridToText(const sheet::Worksheet &ws)
 
 bool PasteText(sheet::Worksheet &ws, const std::string &clipText)
 {
-    // Rows end at CR LF, LF or CR: bring them all to CR.
-    std::string normalised;
-    normalised.reserve(clipText.size());
-    for (std::size_t i = 0; i < clipText.size(); ++i) {
-        const char ch = clipText[i];
-        if (ch == '\r' && i + 1 < clipText.size() && clipText[i + 1] == '\n') {
-            normalised += '\r';
-            ++i;
-        } else {
-            normalised += ch == '\n' ? '\r' : ch;
-        }
-    }
-
     const int rowCount = ws.RowCount();
     const int colCount = ws.ColCount();
-    TGetTokens tokens;
-    tokens.Source = normalised;
-    tokens.Delimiters = "\r";
-    tokens.MaxTokens = rowCount;
-    const std::vector<std::string> &rows = tokens.Tokenize();
+    const std::vector<std::string> rows = PastedRows(clipText, std::max(0, rowCount - 1));
 
     bool written = false;
-    const int used = std::min(static_cast<int>(rows.size()), std::max(0, rowCount - 1));
+    const int used = static_cast<int>(rows.size());
     for (int i = 0; i < used; ++i) {
         const int row = i + 1;
         std::string rest = rows[static_cast<std::size_t>(i)];

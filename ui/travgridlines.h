@@ -99,8 +99,10 @@ std::string LinesLeftOutMessage(int count);
 // a field never splits its row).
 std::string GridToText(const sheet::Worksheet &ws);
 
-// Pastes a clipboard text into the grid from row 1, column 1 on. Rows end at CR LF, LF or CR;
-// empty rows are skipped. Fields on blocked cells are dropped, an empty field empties its cell.
+// Pastes a clipboard text into the grid from row 1, column 1 on, line i into row i + 1. Rows end
+// at CR LF, LF or CR; an empty line keeps its row and, as a row of one empty field, empties
+// that row's Station cell (a leg row's is blocked and stays). Fields on blocked cells are
+// dropped, an empty field empties its cell.
 // Rows beyond the last grid row and fields beyond the last grid column are ignored. Returns
 // true when any cell was written.
 bool PasteText(sheet::Worksheet &ws, const std::string &clipText);

@@ -188,9 +188,7 @@ TEST(InputList, OneControlStationAtAnEnd)
 TEST(InputList, BlankCells)
 {
     sheet::Worksheet ws = FiveStations();
-    // A Northing alone counts as coordinates, the Easting as 0.
-    Type(ws, 1, EastingColumn, "");
-    // A lone dot or blanks count as empty.
+    // A lone dot or blanks count as empty: B has no coordinates.
     Type(ws, 3, NorthingColumn, ".");
     Type(ws, 3, EastingColumn, "  ");
     Type(ws, 5, AngleColumn, " . ");
@@ -202,8 +200,6 @@ TEST(InputList, BlankCells)
     ASSERT_TRUE(input.LastError().empty()) << input.LastError();
     ASSERT_EQ(list.Count(), 9);
     EXPECT_TRUE(list.Station(0)->HasCoordinates);
-    EXPECT_EQ(list.Station(0)->Northing, 1000);
-    EXPECT_EQ(list.Station(0)->Easting, 0);
     EXPECT_FALSE(list.Station(2)->HasCoordinates);
     EXPECT_TRUE(list.Station(0)->IsHorizontalControl);
     for (int i : {4, 6}) {
@@ -308,8 +304,7 @@ TEST(InputList, TextThatIsNotANumber)
         {6, AzimuthColumn, " 1,5 ",
          "Leg between stations 3 and 4, column \"Control Azimuth\": \"1,5\" is not a number."},
         {9, NorthingColumn, "north", "Station 5, column \"Northing\": \"north\" is not a number."},
-        // A lone dot beside a real value in the other coordinate is read, and is no number.
-        {1, EastingColumn, ".", "Station 1, column \"Easting\": \".\" is not a number."},
+        {1, EastingColumn, "1e", "Station 1, column \"Easting\": \"1e\" is not a number."},
     };
     for (const Case &c : cases) {
         sheet::Worksheet ws = FiveStations();
@@ -335,6 +330,81 @@ TEST(InputList, TextThatIsNotANumber)
     TGridInput input;
     EXPECT_EQ(input.GetInputList(ws).Count(), 9);
     EXPECT_TRUE(input.LastError().empty());
+}
+
+TEST(InputList, ControlStationWithOneCoordinateOnly)
+{
+    // The outer stations of the five: first (row 1), second (3), last but one (7), last (9).
+    // One coordinate blank (empty, blanks or a lone dot) beside the other is refused, and the
+    // blank cell is the one named.
+    struct Case {
+        int row, blankColumn;
+        const char *blank;
+        const char *message;
+    } cases[] = {
+        {1, EastingColumn, "",
+         "Station 1, column \"Easting\": no coordinate is given, but \"Northing\" has one; type both "
+         "coordinates or neither."},
+        {1, NorthingColumn, ".",
+         "Station 1, column \"Northing\": no coordinate is given, but \"Easting\" has one; type both "
+         "coordinates or neither."},
+        {3, NorthingColumn, "  ",
+         "Station 2, column \"Northing\": no coordinate is given, but \"Easting\" has one; type both "
+         "coordinates or neither."},
+        {3, EastingColumn, " . ",
+         "Station 2, column \"Easting\": no coordinate is given, but \"Northing\" has one; type both "
+         "coordinates or neither."},
+        {7, NorthingColumn, "",
+         "Station 4, column \"Northing\": no coordinate is given, but \"Easting\" has one; type both "
+         "coordinates or neither."},
+        {7, EastingColumn, ".",
+         "Station 4, column \"Easting\": no coordinate is given, but \"Northing\" has one; type both "
+         "coordinates or neither."},
+        {9, NorthingColumn, ".",
+         "Station 5, column \"Northing\": no coordinate is given, but \"Easting\" has one; type both "
+         "coordinates or neither."},
+        {9, EastingColumn, "",
+         "Station 5, column \"Easting\": no coordinate is given, but \"Northing\" has one; type both "
+         "coordinates or neither."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        sheet::Worksheet ws = FiveStations();
+        Type(ws, c.row, c.blankColumn, c.blank);
+        TGridInput input;
+        input.OpenTraverse = 1;
+        const TInputList &list = input.GetInputList(ws);
+        EXPECT_EQ(input.LastError(), c.message);
+        EXPECT_EQ(input.ErrorRow(), c.row);
+        EXPECT_EQ(input.ErrorColumn(), c.blankColumn);
+        EXPECT_EQ(list.Count(), 0);
+        EXPECT_FALSE(input.InputValid);
+        EXPECT_EQ(input.OpenTraverse, 1);
+
+        // The other coordinate blanked too: the station has no coordinates, and nothing is refused.
+        Type(ws, c.row, c.blankColumn == NorthingColumn ? EastingColumn : NorthingColumn, ".");
+        input.ResetInputList();
+        ASSERT_EQ(input.GetInputList(ws).Count(), 9);
+        EXPECT_TRUE(input.LastError().empty()) << input.LastError();
+        const int position = c.row - 1; // stations stand at even positions, two rows apart
+        EXPECT_FALSE(input.InputList.Station(position)->HasCoordinates);
+    }
+
+    // With two stations each is first and last at once; the rule is the same.
+    sheet::Worksheet two = MakeEmptyGrid();
+    TypeStation(two, 1, "A", {}, "1000", "2000");
+    TypeStation(two, 3, "B", {}, "1100", ".");
+    TGridInput input;
+    EXPECT_EQ(input.GetInputList(two).Count(), 0);
+    EXPECT_EQ(input.ErrorRow(), 3);
+    EXPECT_EQ(input.ErrorColumn(), EastingColumn);
+
+    // Coordinates on a middle station are never read, so one alone there is no fault.
+    sheet::Worksheet ws = FiveStations();
+    Type(ws, 5, EastingColumn, "");
+    input.ResetInputList();
+    EXPECT_EQ(input.GetInputList(ws).Count(), 9);
+    EXPECT_TRUE(input.LastError().empty()) << input.LastError();
 }
 
 TEST(InputList, ResetBeforeEachConversion)

@@ -235,6 +235,77 @@ TEST_F(MainCommandsTest, CellThatIsNotANumberStopsTheComputation)
     EXPECT_GE(ResultRow("M"), 0);
 }
 
+TEST_F(MainCommandsTest, ControlStationWithOneCoordinateIsRefused)
+{
+    TypeFiveStations();
+    // A cell emptied as the user empties it: the editor opened, its text deleted, Return.
+    auto empty = [this](int row, int col) {
+        Grid().setFocus();
+        ASSERT_TRUE(Grid().SetCurrentCell(row, col));
+        QTest::keyClicks(&Grid(), "x");
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(qobject_cast<QLineEdit *>(editor), nullptr);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    struct Case {
+        int row, col;
+        const char *blank; // empty: the cell emptied
+        const char *message;
+    } cases[] = {
+        {1, EastingColumn, "",
+         "Station 1, column \"Easting\": no coordinate is given, but \"Northing\" has one; type both "
+         "coordinates or neither."},
+        {3, NorthingColumn, ".",
+         "Station 2, column \"Northing\": no coordinate is given, but \"Easting\" has one; type both "
+         "coordinates or neither."},
+        {7, EastingColumn, ".",
+         "Station 4, column \"Easting\": no coordinate is given, but \"Northing\" has one; type both "
+         "coordinates or neither."},
+        {9, NorthingColumn, "",
+         "Station 5, column \"Northing\": no coordinate is given, but \"Easting\" has one; type both "
+         "coordinates or neither."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string typed = Cell(c.row, c.col);
+        if (*c.blank)
+            Type(c.row, c.col, c.blank);
+        else
+            empty(c.row, c.col);
+        ASSERT_TRUE(Grid().SetCurrentCell(1997, StationColumn));
+        prompts.messageAnswers << QMessageBox::Ok;
+        const int asked = prompts.asked.size();
+        // No log window may come up; should one come, it is closed and counted.
+        bool logShown = false;
+        QTimer::singleShot(0, [&] {
+            if (w && QApplication::activeModalWidget() == w->LogBox->Form) {
+                logShown = true;
+                w->LogBox->OKButton->click();
+            }
+        });
+        w->tbtMainCalc->click();
+        EXPECT_FALSE(logShown);
+        // The question, then the refusal naming the blank cell, which is then current.
+        ASSERT_EQ(prompts.asked.size(), asked + 2);
+        EXPECT_EQ(prompts.asked.last().text.toStdString(),
+                  "The traverse cannot be computed. " + std::string(c.message));
+        EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet1);
+        EXPECT_EQ(Grid().Row(), c.row);
+        EXPECT_EQ(Grid().Col(), c.col);
+        EXPECT_FALSE(w->Document().ComputationExists());
+        EXPECT_EQ(ResultRow("A"), -1); // the result worksheet shows nothing
+        Type(c.row, c.col, QString::fromStdString(typed));
+    }
+
+    // A middle station's coordinates are not read: one of them alone computes as before.
+    Type(5, EastingColumn, "1100");
+    const QString log = Compute();
+    EXPECT_TRUE(w->Document().ComputationExists()) << log.toStdString();
+    EXPECT_GE(ResultRow("M"), 0);
+}
+
 TEST_F(MainCommandsTest, TooFewStationsComputeNothingAndSayWhy)
 {
     struct Case {

@@ -18,6 +18,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace sheet;
 
@@ -498,6 +500,60 @@ TEST_F(TravGridTest, CutPasteAndClearing)
     QGuiApplication::clipboard()->clear();
     grid->MenuItems[4]->trigger();
     EXPECT_EQ(changes, before + 2);
+}
+
+TEST_F(TravGridTest, PastedLinesKeepTheirRowsWhateverTheLineEnds)
+{
+    // Seven lines as they come from a text editor: a station, an empty line where the first
+    // leg row is, then stations and legs in turn. Every line belongs on the row of its number.
+    const std::vector<std::string> lines = {
+        "A\t\t\t\t1000\t1000",    "", "B\t90\t\t\t1000\t1100", "\t\t\t100", "M\t270", "\t\t\t100",
+        "C\t180\t\t\t1100\t1200",
+    };
+    struct Style {
+        const char *name;
+        std::string end;
+    } styles[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+    Worksheet &ws = grid->Sheet();
+    for (const Style &style : styles)
+        for (const bool endedLastLine : {true, false}) {
+            SCOPED_TRACE(std::string(style.name) + (endedLastLine ? ", last line ended" : ", last line not ended"));
+            grid->ClearGrid();
+            // What the grid held before: the first leg's values, the last leg and station D.
+            travgrid::WriteCellText(ws, 2, 3, "45");
+            travgrid::WriteCellText(ws, 2, 4, "50");
+            travgrid::WriteCellText(ws, 8, 4, "100");
+            travgrid::WriteCellText(ws, 9, 1, "D");
+            travgrid::WriteCellText(ws, 9, 5, "1100");
+            travgrid::WriteCellText(ws, 9, 6, "1300");
+            grid->Refresh();
+            std::string text;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                text += lines[i] + (i + 1 < lines.size() || endedLastLine ? style.end : "");
+            QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+            const int before = changes;
+
+            grid->MenuItems[4]->trigger();
+
+            EXPECT_EQ(changes, before + 1);
+            const char *expected[10][7] = {
+                {},
+                {"", "A", Marker.c_str(), Marker.c_str(), Marker.c_str(), "1000", "1000"},
+                // The empty line's row keeps what it held.
+                {"", Marker.c_str(), Marker.c_str(), "45", "50", Marker.c_str(), Marker.c_str()},
+                {"", "B", "90", Marker.c_str(), Marker.c_str(), "1000", "1100"},
+                {"", Marker.c_str(), Marker.c_str(), "", "100", Marker.c_str(), Marker.c_str()},
+                {"", "M", "270", Marker.c_str(), Marker.c_str(), "", ""},
+                {"", Marker.c_str(), Marker.c_str(), "", "100", Marker.c_str(), Marker.c_str()},
+                {"", "C", "180", Marker.c_str(), Marker.c_str(), "1100", "1200"},
+                // Below the pasted lines nothing changes.
+                {"", Marker.c_str(), Marker.c_str(), "", "100", Marker.c_str(), Marker.c_str()},
+                {"", "D", "", Marker.c_str(), Marker.c_str(), "1100", "1300"},
+            };
+            for (int r = 1; r <= 9; ++r)
+                for (int c = 1; c <= 6; ++c)
+                    EXPECT_EQ(travgrid::CellValueText(ws, r, c), expected[r][c]) << "row " << r << ", column " << c;
+        }
 }
 
 TEST(TravGridThemeTest, DarkThemeColoursAndBlockedCellFill)

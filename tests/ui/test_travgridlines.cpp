@@ -8,6 +8,9 @@
 #include <algorithm>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace travgrid;
 using testgrid::MakeEmptyGrid;
@@ -334,7 +337,6 @@ TEST(TravGridText, PasteRowEnds)
         {"CR LF", "A\t5\r\nB\t6\r\n"},
         {"LF", "A\t5\nB\t6\n"},
         {"LF, no final row end", "A\t5\nB\t6"},
-        {"empty rows skipped", "\n\nA\t5\r\n\r\nB\t6"},
     };
     for (const Case &c : cases) {
         sheet::Worksheet ws = MakeEmptyGrid();
@@ -388,7 +390,53 @@ TEST(TravGridText, PasteEmptiesCellsAndNeverWritesOutsideTheGrid)
     EXPECT_TRUE(IsBlockedCell(ws, 2, StationColumn));
 
     EXPECT_FALSE(PasteText(ws, ""));
-    EXPECT_FALSE(PasteText(ws, "\r\n\r\n"));
+}
+
+TEST(TravGridText, PastedEmptyLineKeepsItsRow)
+{
+    // An empty line is a row of one empty field: it empties the Station cell of its row (a leg
+    // row's is blocked) and leaves the other cells; the line end after the last line starts no
+    // row of its own.
+    struct Case {
+        const char *name;
+        std::vector<std::string> lines;
+        bool endedLastLine;
+        const char *station1, *station3;
+    } cases[] = {
+        {"one line", {"X"}, true, "X", "old3"},
+        {"empty line on a leg row", {"X", ""}, true, "X", "old3"},
+        {"empty line on a leg row, not ended", {"X", ""}, false, "X", "old3"},
+        {"empty line on a station row", {"X", "", ""}, true, "X", ""},
+        {"empty line first", {"", "", "Y"}, true, "", "Y"},
+        {"only an empty line", {""}, true, "", "old3"},
+    };
+    const std::pair<const char *, const char *> ends[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+    for (const auto &[endName, end] : ends)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + endName);
+            sheet::Worksheet ws = MakeEmptyGrid();
+            testgrid::TypeStation(ws, 1, "old1", {}, "5", "6");
+            testgrid::TypeLeg(ws, 2, "7", "8");
+            testgrid::TypeStation(ws, 3, "old3", "90", "9", "10");
+            std::string text;
+            for (std::size_t i = 0; i < c.lines.size(); ++i)
+                text += c.lines[i] + (i + 1 < c.lines.size() || c.endedLastLine ? end : "");
+            EXPECT_TRUE(PasteText(ws, text));
+            EXPECT_EQ(CellValueText(ws, 1, StationColumn), c.station1);
+            EXPECT_EQ(CellValueText(ws, 3, StationColumn), c.station3);
+            // A row of one field writes nothing past its Station cell.
+            const struct {
+                int row, col;
+                const char *value;
+            } kept[] = {{1, NorthingColumn, "5"}, {1, EastingColumn, "6"}, {2, AzimuthColumn, "7"},
+                        {2, DistanceColumn, "8"}, {3, AngleColumn, "90"},  {3, NorthingColumn, "9"},
+                        {3, EastingColumn, "10"}};
+            for (const auto &k : kept)
+                EXPECT_EQ(CellValueText(ws, k.row, k.col), k.value) << k.row << "," << k.col;
+            for (int r = 1; r <= 4; ++r)
+                for (int col = StationColumn; col <= EastingColumn; ++col)
+                    EXPECT_EQ(IsBlockedCell(ws, r, col), BlockedInEmptyGrid(r, col)) << r << "," << col;
+        }
 }
 
 TEST(TravGridText, SystemClipboard)
