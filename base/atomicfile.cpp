@@ -123,22 +123,29 @@ TAtomicFile::TAtomicFile(std::string targetPath) : FTarget(std::move(targetPath)
 
 TAtomicFile::~TAtomicFile()
 {
+    if (FStream)
+        std::fclose(FStream);
     if (FCreated && !FCommitted) {
         std::error_code ec;
         fs::remove(fs::path(FTemp), ec);
     }
 }
 
-bool TAtomicFile::Write(std::string_view bytes)
+std::FILE *TAtomicFile::OpenTemporary()
 {
+    if (FStream) {
+        // What it held is replaced.
+        std::fclose(FStream);
+        FStream = nullptr;
+    }
     if (!FLinkError.empty()) {
         FError = FLinkError;
-        return false;
+        return nullptr;
     }
     fs::file_status status;
     bool exists = false;
     if (!CheckReplaceable(fs::path(FFinal), status, exists, FError))
-        return false;
+        return nullptr;
     std::FILE *f = nullptr;
     if (FCreated) {
         f = std::fopen(FTemp.c_str(), "wb");
@@ -152,10 +159,16 @@ bool TAtomicFile::Write(std::string_view bytes)
         }
         FCreated = f != nullptr;
     }
-    if (!f) {
+    if (!f)
         FError = std::strerror(errno);
+    return f;
+}
+
+bool TAtomicFile::Write(std::string_view bytes)
+{
+    std::FILE *f = OpenTemporary();
+    if (!f)
         return false;
-    }
     const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const int writeErr = errno;
     const bool flushed = std::fflush(f) == 0;
@@ -168,11 +181,34 @@ bool TAtomicFile::Write(std::string_view bytes)
     return true;
 }
 
+std::FILE *TAtomicFile::Stream()
+{
+    if (!FStream)
+        FStream = OpenTemporary();
+    return FStream;
+}
+
 bool TAtomicFile::Commit()
 {
     if (!FLinkError.empty()) {
         FError = FLinkError;
         return false;
+    }
+    if (FStream) {
+        std::FILE *f = FStream;
+        FStream = nullptr;
+        const bool written = std::ferror(f) == 0;
+        const bool flushed = std::fflush(f) == 0;
+        const int flushErr = errno;
+        const bool closed = std::fclose(f) == 0;
+        if (!written || !flushed || !closed) {
+            FError = !written ? "a write to the file failed" : std::strerror(!flushed ? flushErr : errno);
+            // What it holds is incomplete: it goes, and a later Commit has nothing to commit.
+            std::error_code ec;
+            fs::remove(fs::path(FTemp), ec);
+            FCreated = false;
+            return false;
+        }
     }
     if (!FCreated) {
         FError = "nothing was written";

@@ -11,8 +11,12 @@
 //   folder, a named pipe or anything else that is no regular file.
 // The temporary file has a short name of its own in the folder of the file replaced, so any
 // name the folder can hold can be saved.
+//
+// The data is given whole (Write), or written in pieces to the stream the object hands out
+// (Stream), or written at TempPath by a library that opens the file itself.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -37,6 +41,11 @@ public:
     // Writes the bytes to the temporary file (replacing what it held). Fails without creating
     // anything when the target may not be replaced.
     bool Write(std::string_view bytes);
+    // The temporary file opened for writing in pieces (emptied first; the same stream on later
+    // calls). The stream stays this object's: Commit flushes and closes it, and fails when a
+    // write to it failed. Null, with the reason in Error(), when the target may not be
+    // replaced or the file cannot be made.
+    std::FILE *Stream();
     // Flushes the temporary file to disk, gives it the permission bits of the file it
     // replaces and renames it over that file.
     bool Commit();
@@ -44,12 +53,17 @@ public:
     const std::string &Error() const { return FError; }
 
 private:
+    // Checks that the target may be replaced and opens the temporary file for writing, made
+    // afresh the first time (null, with the reason in FError, when either fails).
+    std::FILE *OpenTemporary();
+
     std::string FTarget;
     std::string FFinal;
     std::string FTemp;
     std::string FError;
     // Set when the target's links could not be followed; every Write and Commit fails with it.
     std::string FLinkError;
+    std::FILE *FStream = nullptr;
     bool FCreated = false;
     bool FCommitted = false;
 };

@@ -3,9 +3,8 @@
 #include "base/atomicfile.h"
 #include "drawing/blocks.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -32,21 +31,15 @@ constexpr struct {
 DXF_Writer::DXF_Writer(const std::string &file_name, std::vector<std::unique_ptr<DXF_Layer>> &layers)
     : FLayers(layers), FTarget(std::make_unique<TAtomicFile>(file_name))
 {
-    // The first Write creates the temporary file (and refuses a target that may not be
-    // replaced); the records then stream into it.
-    if (!FTarget->Write({}))
+    // The records stream into the atomic file's temporary file (a target that may not be
+    // replaced is refused here).
+    std::FILE *file = FTarget->Stream();
+    if (!file)
         fail(FTarget->Error());
-    FFile = std::fopen(FTarget->TempPath().c_str(), "wb");
-    if (!FFile)
-        fail(std::strerror(errno));
-    FOut = std::make_unique<DXF_Output>(FFile);
+    FOut = std::make_unique<DXF_Output>(file);
 }
 
-DXF_Writer::~DXF_Writer()
-{
-    if (FFile)
-        std::fclose(FFile);
-}
+DXF_Writer::~DXF_Writer() = default;
 
 void DXF_Writer::fail(const std::string &reason) const
 {
@@ -62,15 +55,6 @@ void DXF_Writer::write_all()
     FOut->text(0, "EOF");
     if (!FOut->flush())
         fail(FOut->error());
-    std::FILE *file = FFile;
-    FFile = nullptr;
-    if (std::fflush(file) != 0) {
-        const int err = errno;
-        std::fclose(file);
-        fail(std::strerror(err));
-    }
-    if (std::fclose(file) != 0)
-        fail(std::strerror(errno));
     if (!FTarget->Commit())
         fail(FTarget->Error());
 }

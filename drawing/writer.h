@@ -6,7 +6,6 @@
 
 #include "drawing/layers.h"
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -50,6 +49,5 @@ private:
 
     std::vector<std::unique_ptr<DXF_Layer>> &FLayers;
     std::unique_ptr<TAtomicFile> FTarget;
-    std::FILE *FFile = nullptr;
     std::unique_ptr<DXF_Output> FOut;
 };
