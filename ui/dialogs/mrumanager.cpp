@@ -255,6 +255,11 @@ void TMRUMenuManager::FillMenu(QMenu *menu)
         connect(item, &QAction::triggered, this, [this, item] { RecentItemClick(item); });
         menu->addAction(item);
     }
+    // An empty list is offered as a disabled item, so its menu never opens empty: the style gives
+    // a menu without items no size (Fusion does), and on X11 a menu once opened at no size is
+    // never put on the screen again (Qt takes it as open and sends it the keys, but the server
+    // never maps it), so the items added later would not show.
+    menu->menuAction()->setEnabled(!FRecent.isEmpty());
 }
 
 void TMRUMenuManager::ShowRecentFiles()

@@ -74,7 +74,8 @@ public:
     int MaxRecent() const { return FMaxRecent; }
     void SetMaxRecent(int value);
     // The menu whose items are the list (it is dedicated to it) and a pop-up menu with a second
-    // set of the same items; either may be null or go away before the manager.
+    // set of the same items; either may be null or go away before the manager. Each menu's own
+    // item (menuAction) is enabled only while the list has entries, so neither opens empty.
     QMenu *MenuItem() const { return FMenuItem; }
     void SetMenuItem(QMenu *menu);
     QMenu *PopupMenu() const { return FPopupMenu; }

@@ -357,6 +357,32 @@ TEST(RecentFiles, MenuCaptions)
     EXPECT_EQ(Captions(&menu)[1], "2.  " + longName) << "a name of exactly the maximum shows whole";
 }
 
+// A menu of the list is offered (its item enabled) only while the list has entries, so it never
+// opens empty; an entry added or read later enables it again.
+TEST(RecentFiles, AMenuIsOfferedOnlyWhileTheListHasEntries)
+{
+    TempAppData appData;
+    QTemporaryDir files;
+    const QString a = Touch(files, "a.trv");
+    QMenu recent, popup;
+    const auto offered = [&] { return QList<bool>{recent.menuAction()->isEnabled(), popup.menuAction()->isEnabled()}; };
+    {
+        auto m = MainWindowManager(&recent, &popup);
+        EXPECT_EQ(offered(), (QList<bool>{false, false})) << "first run";
+        m->AddToRecent(a);
+        EXPECT_EQ(offered(), (QList<bool>{true, true})) << "after a file was added";
+        m->SetRecent({});
+        EXPECT_EQ(offered(), (QList<bool>{false, false})) << "after the list was emptied";
+        m->SetRecent({a});
+    }
+    // A run that reads an entry from the file: menus handed over empty are offered once filled.
+    QMenu recent2, popup2;
+    auto m = MainWindowManager(&recent2, &popup2);
+    EXPECT_TRUE(recent2.menuAction()->isEnabled());
+    EXPECT_TRUE(popup2.menuAction()->isEnabled());
+    EXPECT_EQ(recent2.actions().size(), 1);
+}
+
 TEST(RecentFiles, AMenuFreedFirstIsLeftAlone)
 {
     QTemporaryDir dir;
