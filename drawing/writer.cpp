@@ -86,6 +86,9 @@ void DXF_Writer::write_header()
     DXF_Output &out = *FOut;
     out.text(0, "SECTION");
     out.text(2, "HEADER");
+    // Readers apply the code page only to a file whose version they know.
+    out.text(9, "$ACADVER");
+    out.text(1, WrittenVersion);
     out.text(9, "$DWGCODEPAGE");
     out.text(3, WrittenCodePage);
     out.text(9, "$EXTMIN");

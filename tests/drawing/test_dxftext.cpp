@@ -61,8 +61,9 @@ TEST_F(DrawingTexts, AreWrittenInTheDeclaredCodePageAndReadBackAsHeld)
     const std::string saved = Saved(*drawing);
     ExpectLinesWithin(saved, 255);
     const auto groups = SplitGroups(saved);
-    ASSERT_GE(groups.size(), 5u);
-    EXPECT_EQ(Joined({groups.begin(), groups.begin() + 5}), "0 SECTION|2 HEADER|9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN");
+    ASSERT_GE(groups.size(), 7u);
+    EXPECT_EQ(Joined({groups.begin(), groups.begin() + 7}),
+              "0 SECTION|2 HEADER|9 $ACADVER|1 AC1009|9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN");
     for (const TextCase &c : TextCases()) {
         // The TEXT's value, the attribute's tag and text, the definition's tag and prompt.
         for (const char *code : {"1", "2", "3"})

@@ -29,6 +29,8 @@ std::string Lines(std::initializer_list<const char *> lines)
 const std::string EmptyDrawingFile = Lines({
     "0",  "SECTION",
     "2",  "HEADER",
+    "9",  "$ACADVER",
+    "1",  "AC1009",
     "9",  "$DWGCODEPAGE",
     "3",  "ANSI_874",
     "9",  "$EXTMIN",
@@ -159,7 +161,7 @@ TEST_F(Writer, LayerTableRunsBackwardsAndEntitiesForwards)
     const auto entities = Section(groups, "ENTITIES");
     EXPECT_EQ(ValuesOf(entities, 8), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(Joined(Section(groups, "HEADER")),
-              "9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 0|20 0.5|30 0|9 $EXTMAX|10 2|20 0.5|30 0");
+              "9 $ACADVER|1 AC1009|9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 0|20 0.5|30 0|9 $EXTMAX|10 2|20 0.5|30 0");
     const auto layerTable = Joined(tables);
     EXPECT_NE(layerTable.find("0 LAYER|2 C|70    64|62 3|6 CONTINUOUS|0 LAYER|2 B"), std::string::npos) << layerTable;
 }
@@ -178,7 +180,7 @@ TEST_F(Writer, LayerZeroIsWrittenWithColourSevenAndHoldsTheBlocks)
     EXPECT_EQ(ValuesOf(Section(groups, "ENTITIES"), 0), std::vector<std::string>{"INSERT"});
     // Blocks add nothing to the extents.
     EXPECT_EQ(Joined(Section(groups, "HEADER")),
-              "9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 5|20 5|30 0|9 $EXTMAX|10 5|20 5|30 0");
+              "9 $ACADVER|1 AC1009|9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 5|20 5|30 0|9 $EXTMAX|10 5|20 5|30 0");
 }
 
 TEST_F(Writer, NumbersKeepTheirFullStopUnderADecimalCommaLocale)
@@ -199,8 +201,8 @@ TEST_F(Writer, NumbersKeepTheirFullStopUnderADecimalCommaLocale)
     EXPECT_EQ(localText, "1,5"); // the locale was in force
     EXPECT_EQ(saved.find(','), std::string::npos);
     const auto groups = SplitGroups(saved);
-    EXPECT_EQ(Joined(Section(groups, "HEADER")),
-              "9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 0.5|20 -2.5|30 0|9 $EXTMAX|10 1234567.5|20 1.5|30 0.125");
+    EXPECT_EQ(Joined(Section(groups, "HEADER")), "9 $ACADVER|1 AC1009|9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 0.5|20 "
+                                                 "-2.5|30 0|9 $EXTMAX|10 1234567.5|20 1.5|30 0.125");
     const auto entities = Joined(Section(groups, "ENTITIES"));
     for (const char *expected :
          {"10 1.250|20 -2.500|30 0.125|11 1234567.500", "40 1.250", "50 89.5", "39  2.5000000000000000E-001"})
