@@ -176,11 +176,15 @@ void DXF_Writer::write_blocks()
         if (layer->name == "0")
             zero = layer.get();
     if (zero) {
-        const std::string layer_name = "0";
+        // Readers find the block of an insert only among the blocks read before it.
+        std::vector<DXF_Entity *> blocks;
         for (const auto &list : zero->entity_lists)
             if (list->name == BlockListName)
                 for (const auto &e : list->entities)
-                    write_entity(*e, layer_name);
+                    blocks.push_back(e.get());
+        const std::string layer_name = "0";
+        for (DXF_Entity *e : BlocksAfterWhatTheyInsert(blocks))
+            write_entity(*e, layer_name);
     }
     FOut->text(0, "ENDSEC");
 }
