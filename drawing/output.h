@@ -24,8 +24,12 @@ inline constexpr std::size_t MaxValueBytes = 1024;
 
 class DXF_Output {
 public:
+    struct Trial {};
+
     // Keeps everything in memory (text() gives it).
     DXF_Output();
+    // Writes nothing: only tells, record by record, which records would be left out.
+    explicit DXF_Output(Trial);
     // Passes the text on to file (not owned) whenever a piece is full, and on flush().
     explicit DXF_Output(std::FILE *file);
     DXF_Output(const DXF_Output &) = delete;
@@ -76,6 +80,7 @@ private:
     };
 
     std::FILE *FFile = nullptr;
+    bool FTrial = false;
     std::string FBuffer;
     std::size_t FLength = 0;
     std::string FError;

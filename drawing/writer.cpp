@@ -79,10 +79,17 @@ void DXF_Writer::write_header()
 {
     emin = {1e10, 1e10, 1e10};
     emax = {-1e10, -1e10, -1e10};
+    // The extents of what the ENTITIES section will hold: the records not left out, tried first.
+    DXF_Output trial{DXF_Output::Trial{}};
     for (const auto &layer : FLayers)
         for (const auto &list : layer->entity_lists)
-            for (const auto &e : list->entities)
-                extend_by(*e);
+            if (list->name != BlockListName)
+                for (const auto &e : list->entities) {
+                    trial.begin_record();
+                    e->write_dxf(trial, layer->name, screen_to_world);
+                    if (trial.end_record())
+                        extend_by(*e);
+                }
     DXF_Output &out = *FOut;
     out.text(0, "SECTION");
     out.text(2, "HEADER");

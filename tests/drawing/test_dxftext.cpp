@@ -259,6 +259,46 @@ TEST_F(DrawingTexts, EntitiesWithNumbersThatAreNotFiniteAreLeftOut)
     EXPECT_EQ(DumpDrawing(*read), DumpDrawing(*expected));
 }
 
+// An entity left out widens the extents in no direction, whichever of its numbers is not finite.
+TEST_F(DrawingTexts, EntitiesLeftOutAddNothingToTheExtents)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char *what;
+        std::unique_ptr<DXF_Entity> entity;
+    };
+    Case cases[] = {
+        {"a point with a coordinate that is not a number", std::make_unique<Point_>(ZAxis3D, Point3D{nan, 7, 0}, 1)},
+        {"a line with one end that is not a number", std::make_unique<Line_>(Point3D{nan, 0, 0}, Point3D{8, 9, 5}, 1)},
+        {"a text of a height that is not a number",
+         std::make_unique<Text_>(ZAxis3D, Point3D{-5, -6, 0}, Origin3D, "t", nan, 1, 0)},
+        {"an insert scaled by infinity", std::make_unique<Insert_>(ZAxis3D, Point3D{9, 9, 9}, Point3D{inf, 1, 1}, 0, 1,
+                                                                   std::vector<std::unique_ptr<Attrib_>>{}, "B")},
+        {"a label that is not a number high",
+         [&] {
+             std::vector<std::unique_ptr<Attrib_>> label;
+             label.push_back(std::make_unique<Attrib_>(ZAxis3D, Point3D{-9, 9, 0}, Origin3D, "S1", "BM", 0, 0, nan, 5));
+             return std::make_unique<Insert_>(ZAxis3D, Point3D{-9, 9, 0}, Point3D{1, 1, 1}, 0, 1, std::move(label), "B");
+         }()},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DXF_Object drawing("");
+        drawing.create_layer("0", false)
+            .find_or_create_list(BlockListName)
+            .append_entity(std::make_unique<Block_>("B", Origin3D));
+        DXF_Layer &layer = drawing.create_layer("L", false);
+        layer.file_entity(std::make_unique<Point_>(ZAxis3D, Point3D{1, 2, 3}, 1));
+        layer.file_entity(std::move(c.entity));
+        int leftOut = 0;
+        const auto groups = SplitGroups(Saved(drawing, &leftOut));
+        EXPECT_EQ(leftOut, 1);
+        const std::string all = Joined(groups);
+        EXPECT_NE(all.find("|9 $EXTMIN|10 1|20 2|30 3|9 $EXTMAX|10 1|20 2|30 3|0 ENDSEC|"), std::string::npos) << all;
+    }
+}
+
 TEST(DrawingOutput, NumbersAndRecords)
 {
     struct Case {
