@@ -239,7 +239,7 @@ void Text_::write_dxf(DXF_Output &out, const std::string &layer, const screen_to
     position = written_position(screen_to_world);
     DXF_Entity::write_dxf(out, layer, screen_to_world);
     write_point(out, 10, position);
-    out.number(40, height * 0.5);
+    out.nonzero_number(40, height * 0.5);
     out.text(1, text);
     if (h_justify != 0) {
         write_point(out, 11, position);
@@ -377,9 +377,9 @@ void Insert_::write_dxf(DXF_Output &out, const std::string &layer, const screen_
     if (!block_name.empty())
         out.text(2, block_name);
     if (scale.x != 1 || scale.y != 1 || scale.z != 1) {
-        out.number(41, scale.x);
-        out.number(42, scale.y);
-        out.number(43, scale.z);
+        out.nonzero_number(41, scale.x);
+        out.nonzero_number(42, scale.y);
+        out.nonzero_number(43, scale.z);
     }
     if (rotation != 0)
         out.number(50, rotation * RadToDeg);

@@ -102,6 +102,19 @@ void DXF_Output::number(int c, double value)
     line_end(end);
 }
 
+void DXF_Output::nonzero_number(int c, double value)
+{
+    value = usable(value);
+    if (FTrial)
+        return;
+    char *p = code(c, FixedTextRoom);
+    char *end = FormatFixedTo(p, value, 3);
+    if (static_cast<std::size_t>(end - p) > MaxTextBytes ||
+        (value != 0 && std::none_of(p, end, [](char ch) { return ch >= '1' && ch <= '9'; })))
+        end = ExponentTo(p, value);
+    line_end(end);
+}
+
 void DXF_Output::general_number(int c, double value)
 {
     value = usable(value);

@@ -42,6 +42,9 @@ public:
     // The value as DxfNumberText, or, when that would pass MaxTextBytes, in exponent form with
     // the digits that read back as the same number ("1E+308").
     void number(int code, double value);
+    // A scale factor or a size: as number() writes it, or, when its three decimals would make
+    // a value that is not 0 into 0 ("0.000" for 0.0004), in the exponent form above ("4E-04").
+    void nonzero_number(int code, double value);
     // The value as GeneralNumberText, or in the exponent form above when that text would not
     // read back as a number.
     void general_number(int code, double value);
