@@ -2,9 +2,12 @@
 
 #include "drawing/layers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -99,6 +102,79 @@ std::string Block_::describe() const
     return FitText(text);
 }
 
+std::vector<DXF_Entity *> BlocksAfterWhatTheyInsert(std::span<DXF_Entity *const> blocks)
+{
+    const std::size_t n = blocks.size();
+    std::unordered_map<std::string_view, std::size_t> first;
+    for (std::size_t i = 0; i < n; ++i)
+        if (auto *b = dynamic_cast<const Block_ *>(blocks[i]))
+            first.try_emplace(b->name, i);
+    // The blocks each one inserts, in list order.
+    std::vector<std::vector<std::size_t>> inserted(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (auto *b = dynamic_cast<const Block_ *>(blocks[i])) {
+            std::vector<std::size_t> &to = inserted[i];
+            for (const auto &e : b->entities)
+                if (auto *insert = dynamic_cast<const Insert_ *>(e.get()))
+                    if (auto it = first.find(insert->block_name); it != first.end())
+                        to.push_back(it->second);
+            std::sort(to.begin(), to.end());
+            to.erase(std::unique(to.begin(), to.end()), to.end());
+        }
+
+    // Tarjan's search for rings, on a stack of its own: a ring (or a block in none) is complete
+    // once every block it inserts has been placed, and is placed then, in list order.
+    constexpr std::size_t Unseen = SIZE_MAX;
+    std::vector<std::size_t> seen(n, Unseen), low(n, 0);
+    std::vector<bool> open(n, false);
+    std::vector<std::size_t> pending;
+    struct Step {
+        std::size_t block;
+        std::size_t next;
+    };
+    std::vector<Step> path;
+    std::vector<DXF_Entity *> order;
+    order.reserve(n);
+    std::size_t counter = 0;
+    const auto enter = [&](std::size_t b) {
+        seen[b] = low[b] = counter++;
+        pending.push_back(b);
+        open[b] = true;
+        path.push_back({b, 0});
+    };
+    for (std::size_t root = 0; root < n; ++root) {
+        if (seen[root] != Unseen)
+            continue;
+        enter(root);
+        while (!path.empty()) {
+            const std::size_t b = path.back().block;
+            if (path.back().next < inserted[b].size()) {
+                const std::size_t to = inserted[b][path.back().next++];
+                if (seen[to] == Unseen)
+                    enter(to);
+                else if (open[to])
+                    low[b] = std::min(low[b], seen[to]);
+                continue;
+            }
+            path.pop_back();
+            if (!path.empty())
+                low[path.back().block] = std::min(low[path.back().block], low[b]);
+            if (low[b] != seen[b])
+                continue;
+            // b and the blocks above it make the ring.
+            auto ring = pending.end();
+            while (*--ring != b) {}
+            std::sort(ring, pending.end());
+            for (auto it = ring; it != pending.end(); ++it) {
+                open[*it] = false;
+                order.push_back(blocks[*it]);
+            }
+            pending.erase(ring, pending.end());
+        }
+    }
+    return order;
+}
+
 // ---------------------------------------------------------------------------
 // Text_
 // ---------------------------------------------------------------------------
@@ -163,7 +239,7 @@ void Text_::write_dxf(DXF_Output &out, const std::string &layer, const screen_to
     position = written_position(screen_to_world);
     DXF_Entity::write_dxf(out, layer, screen_to_world);
     write_point(out, 10, position);
-    out.number(40, height * 0.5);
+    out.nonzero_number(40, height * 0.5);
     out.text(1, text);
     if (h_justify != 0) {
         write_point(out, 11, position);
@@ -301,9 +377,9 @@ void Insert_::write_dxf(DXF_Output &out, const std::string &layer, const screen_
     if (!block_name.empty())
         out.text(2, block_name);
     if (scale.x != 1 || scale.y != 1 || scale.z != 1) {
-        out.number(41, scale.x);
-        out.number(42, scale.y);
-        out.number(43, scale.z);
+        out.nonzero_number(41, scale.x);
+        out.nonzero_number(42, scale.y);
+        out.nonzero_number(43, scale.z);
     }
     if (rotation != 0)
         out.number(50, rotation * RadToDeg);

@@ -5,6 +5,7 @@
 #include "drawing/shapes.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,14 @@ public:
 private:
     const Block_ &FBlock;
 };
+
+// The order in which a file read front to back is to hold the blocks given (in their list order):
+// every block after the blocks its inserts name (by name, the first block of that name), and
+// otherwise in list order. Blocks that insert one another in a ring, directly or through other
+// blocks, keep their list order among themselves. Entities that are no blocks insert nothing.
+// Takes time in proportion to the blocks and their entities, on no deeper a stack however deep
+// the blocks nest.
+std::vector<DXF_Entity *> BlocksAfterWhatTheyInsert(std::span<DXF_Entity *const> blocks);
 
 class Text_ : public Point_ {
 public:

@@ -11,7 +11,9 @@
 
 class TCodePage;
 
-// The code page the writer declares and writes texts in: Windows-874 (Thai).
+// The version the writer declares ($ACADVER) and the code page it declares and writes texts in:
+// Windows-874 (Thai).
+inline constexpr std::string_view WrittenVersion = "AC1009";
 inline constexpr std::string_view WrittenCodePage = "ANSI_874";
 
 // Texts as the writer puts them into value lines.

@@ -27,6 +27,8 @@ char *ExponentTo(char *dst, double value)
 
 DXF_Output::DXF_Output() = default;
 
+DXF_Output::DXF_Output(Trial) : FTrial(true) {}
+
 DXF_Output::DXF_Output(std::FILE *file) : FFile(file) { FBuffer.resize(PieceSize); }
 
 char *DXF_Output::room(std::size_t n)
@@ -58,6 +60,8 @@ void DXF_Output::line_end(char *end)
 
 void DXF_Output::text(int c, std::string_view value)
 {
+    if (FTrial)
+        return;
     if (!DXF_Text_encoder::plain(value, MaxValueBytes)) {
         FEncoded.clear();
         FEncoder.append(value, FEncoded, MaxValueBytes);
@@ -71,6 +75,8 @@ void DXF_Output::text(int c, std::string_view value)
 
 void DXF_Output::integer(int c, long long value)
 {
+    if (FTrial)
+        return;
     char *p = code(c, 24);
     line_end(std::to_chars(p, p + 24, value).ptr);
 }
@@ -87,6 +93,8 @@ double DXF_Output::usable(double value)
 void DXF_Output::number(int c, double value)
 {
     value = usable(value);
+    if (FTrial)
+        return;
     char *p = code(c, FixedTextRoom);
     char *end = FormatFixedTo(p, value, 3);
     if (static_cast<std::size_t>(end - p) > MaxTextBytes)
@@ -94,9 +102,24 @@ void DXF_Output::number(int c, double value)
     line_end(end);
 }
 
+void DXF_Output::nonzero_number(int c, double value)
+{
+    value = usable(value);
+    if (FTrial)
+        return;
+    char *p = code(c, FixedTextRoom);
+    char *end = FormatFixedTo(p, value, 3);
+    if (static_cast<std::size_t>(end - p) > MaxTextBytes ||
+        (value != 0 && std::none_of(p, end, [](char ch) { return ch >= '1' && ch <= '9'; })))
+        end = ExponentTo(p, value);
+    line_end(end);
+}
+
 void DXF_Output::general_number(int c, double value)
 {
     value = usable(value);
+    if (FTrial)
+        return;
     const std::string text = GeneralNumberText(value);
     double back = 0;
     if (TryParseDouble(text, back)) {
@@ -107,7 +130,12 @@ void DXF_Output::general_number(int c, double value)
     line_end(ExponentTo(p, value));
 }
 
-void DXF_Output::scientific_number(int c, double value) { text(c, ScientificNumberText(usable(value))); }
+void DXF_Output::scientific_number(int c, double value)
+{
+    value = usable(value);
+    if (!FTrial)
+        text(c, ScientificNumberText(value));
+}
 
 void DXF_Output::point(int n, const Point3D &p)
 {

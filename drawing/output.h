@@ -24,8 +24,12 @@ inline constexpr std::size_t MaxValueBytes = 1024;
 
 class DXF_Output {
 public:
+    struct Trial {};
+
     // Keeps everything in memory (text() gives it).
     DXF_Output();
+    // Writes nothing: only tells, record by record, which records would be left out.
+    explicit DXF_Output(Trial);
     // Passes the text on to file (not owned) whenever a piece is full, and on flush().
     explicit DXF_Output(std::FILE *file);
     DXF_Output(const DXF_Output &) = delete;
@@ -38,6 +42,9 @@ public:
     // The value as DxfNumberText, or, when that would pass MaxTextBytes, in exponent form with
     // the digits that read back as the same number ("1E+308").
     void number(int code, double value);
+    // A scale factor or a size: as number() writes it, or, when its three decimals would make
+    // a value that is not 0 into 0 ("0.000" for 0.0004), in the exponent form above ("4E-04").
+    void nonzero_number(int code, double value);
     // The value as GeneralNumberText, or in the exponent form above when that text would not
     // read back as a number.
     void general_number(int code, double value);
@@ -76,6 +83,7 @@ private:
     };
 
     std::FILE *FFile = nullptr;
+    bool FTrial = false;
     std::string FBuffer;
     std::size_t FLength = 0;
     std::string FError;

@@ -197,7 +197,7 @@ void Circle_::draw(Drawing_canvas &canvas, const world_to_screen_func &map, cons
 void Circle_::write_dxf(DXF_Output &out, const std::string &layer, const screen_to_world_func &screen_to_world)
 {
     Point_::write_dxf(out, layer, screen_to_world);
-    out.number(40, radius);
+    out.nonzero_number(40, radius);
 }
 
 std::string Circle_::describe() const { return FitText(Point_::describe() + "\r\nRadius = " + DxfNumberText(radius)); }

@@ -63,13 +63,23 @@ void DXF_Writer::write_header()
 {
     emin = {1e10, 1e10, 1e10};
     emax = {-1e10, -1e10, -1e10};
+    // The extents of what the ENTITIES section will hold: the records not left out, tried first.
+    DXF_Output trial{DXF_Output::Trial{}};
     for (const auto &layer : FLayers)
         for (const auto &list : layer->entity_lists)
-            for (const auto &e : list->entities)
-                extend_by(*e);
+            if (list->name != BlockListName)
+                for (const auto &e : list->entities) {
+                    trial.begin_record();
+                    e->write_dxf(trial, layer->name, screen_to_world);
+                    if (trial.end_record())
+                        extend_by(*e);
+                }
     DXF_Output &out = *FOut;
     out.text(0, "SECTION");
     out.text(2, "HEADER");
+    // Readers apply the code page only to a file whose version they know.
+    out.text(9, "$ACADVER");
+    out.text(1, WrittenVersion);
     out.text(9, "$DWGCODEPAGE");
     out.text(3, WrittenCodePage);
     out.text(9, "$EXTMIN");
@@ -157,11 +167,15 @@ void DXF_Writer::write_blocks()
         if (layer->name == "0")
             zero = layer.get();
     if (zero) {
-        const std::string layer_name = "0";
+        // Readers find the block of an insert only among the blocks read before it.
+        std::vector<DXF_Entity *> blocks;
         for (const auto &list : zero->entity_lists)
             if (list->name == BlockListName)
                 for (const auto &e : list->entities)
-                    write_entity(*e, layer_name);
+                    blocks.push_back(e.get());
+        const std::string layer_name = "0";
+        for (DXF_Entity *e : BlocksAfterWhatTheyInsert(blocks))
+            write_entity(*e, layer_name);
     }
     FOut->text(0, "ENDSEC");
 }

@@ -1,7 +1,8 @@
-// Writes a drawing as an ASCII DXF file: HEADER with the code page of its texts and the extents,
-// TABLES (VPORT, LAYER, STYLE), BLOCKS with layer "0"'s blocks, ENTITIES with everything else,
-// EOF. An entity whose record would hold a number that is not finite is left out (a block's
-// entities one by one); the extents are those of the entities whose own extents are finite.
+// Writes a drawing as an ASCII DXF file: HEADER with the version (AC1009), the code page of its
+// texts and the extents, TABLES (VPORT, LAYER, STYLE), BLOCKS with layer "0"'s blocks (each after
+// the blocks it inserts, else in list order), ENTITIES with everything else, EOF. An entity whose
+// record would hold a number that is not finite is left out (a block's entities one by one); the
+// extents are those of the entities that ENTITIES holds, where their own extents are finite.
 #pragma once
 
 #include "drawing/layers.h"

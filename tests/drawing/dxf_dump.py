@@ -4,9 +4,12 @@ holds (layers, blocks, entities, attributes), one line an item, numbers with thr
 Files are read with ezdxf's default settings (texts in the code page the header declares), and
 names and texts are taken through ezdxf's decode_dxf_unicode (\U+XXXX escapes).
 
-usage: dxf_dump.py [--extents] FILE...
+usage: dxf_dump.py [--extents] [--recover] FILE...
 
-With --extents the header's $EXTMIN and $EXTMAX follow the version line.
+With --extents the header's $EXTMIN and $EXTMAX follow the version line. With --recover what is
+printed comes from the document that ezdxf's recover.readfile loads (its loader for damaged files,
+which its repair and conversion tools use, and which decodes the escapes itself) instead of the
+one readfile loads.
 """
 import sys
 
@@ -15,10 +18,16 @@ from ezdxf import recover
 from ezdxf.lldxf.encoding import decode_dxf_unicode
 
 
+# Whether the loader has decoded the escapes already (the loader for damaged files does).
+decoded_on_loading = False
+
+
 def txt(s):
     """A name or text as decode_dxf_unicode makes it; the two escapes of a character beyond U+FFFF,
     which it decodes one by one into a surrogate pair, are joined into that character."""
-    return decode_dxf_unicode(s).encode("utf-16", "surrogatepass").decode("utf-16")
+    if not decoded_on_loading:
+        s = decode_dxf_unicode(s)
+    return s.encode("utf-16", "surrogatepass").decode("utf-16")
 
 
 def num(v):
@@ -74,8 +83,9 @@ def entity_line(e):
     return " ".join(head + body)
 
 
-def dump(path, extents):
-    doc = ezdxf.readfile(path)
+def dump(path, extents, recovered):
+    recovered_doc, rec = recover.readfile(path)
+    doc = recovered_doc if recovered else ezdxf.readfile(path)
     auditor = doc.audit()
     print("file", path)
     print("version", doc.dxfversion)
@@ -85,7 +95,6 @@ def dump(path, extents):
     print("audit", len(auditor.errors), len(auditor.fixes))
     for f in auditor.errors + auditor.fixes:
         print("  ", f.code, f.message)
-    _, rec = recover.readfile(path)
     print("recover", len(rec.errors), len(rec.fixes))
     for layer in doc.layers:
         # ezdxf adds this layer to every document it loads.
@@ -103,7 +112,8 @@ def dump(path, extents):
 
 
 args = sys.argv[1:]
-with_extents = "--extents" in args
+options = ("--extents", "--recover")
+decoded_on_loading = "--recover" in args
 for p in args:
-    if p != "--extents":
-        dump(p, with_extents)
+    if p not in options:
+        dump(p, "--extents" in args, "--recover" in args)

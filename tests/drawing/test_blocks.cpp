@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <pthread.h>
 #include <stdexcept>
 
 using namespace drawingtest;
@@ -220,6 +222,39 @@ TEST(Blocks, BlockRecordWritesItsEntitiesOnItsLayer)
               "0 BLOCK|8 0|2 TBM|70 2|10 1.000|20 0.000|30 0.000|3 TBM|1 |"
               "0 LINE|8 0|62 6|10 0.000|20 0.000|30 0.000|11 1.000|21 0.000|31 0.000|"
               "0 ATTRIB|8 0|62 0|10 2.000|20 2.000|30 0.000|40 0.500|1 x|50 90|2 T|70 0|0 ENDBLK");
+}
+
+// A chain of blocks, each inserting the next, listed outermost first, is put innermost first; the
+// order is found on a small stack however long the chain (as deep as the blocks nest).
+TEST(Blocks, WritingOrderOfADeepChainNeedsNoDeepStack)
+{
+    constexpr int Depth = 20000;
+    std::vector<std::unique_ptr<Block_>> chain;
+    std::vector<DXF_Entity *> listed;
+    for (int i = 0; i < Depth; ++i) {
+        chain.push_back(std::make_unique<Block_>("K" + std::to_string(i), Origin3D));
+        if (i + 1 < Depth)
+            chain.back()->entities.push_back(InsertOf("K" + std::to_string(i + 1)));
+        listed.push_back(chain.back().get());
+    }
+    std::vector<DXF_Entity *> order;
+    const auto find = [&] { order = BlocksAfterWhatTheyInsert(listed); };
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void *f) -> void * {
+                      (*static_cast<decltype(find) *>(f))();
+                      return nullptr;
+                  },
+                  const_cast<void *>(static_cast<const void *>(&find))),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(order.size(), listed.size());
+    EXPECT_TRUE(std::equal(order.begin(), order.end(), listed.rbegin()));
 }
 
 // ---------------------------------------------------------------------------

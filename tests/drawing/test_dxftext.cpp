@@ -1,7 +1,8 @@
 // Texts and numbers in drawing files: texts written in the declared code page (Windows-874) with
 // \U+XXXX escapes for what it lacks and blanks for line breaks, read back as they were; texts of
 // files that other programs wrote, by their code page, version and escapes; numbers that read
-// back (no value line over 255 bytes) and entities with numbers that are not finite left out.
+// back (no value line over 255 bytes, no small scale or size written as 0) and entities with
+// numbers that are not finite left out, and out of the extents.
 #include "drawing/blocks.h"
 #include "drawing/dxftext.h"
 #include "drawing/polylines.h"
@@ -61,8 +62,9 @@ TEST_F(DrawingTexts, AreWrittenInTheDeclaredCodePageAndReadBackAsHeld)
     const std::string saved = Saved(*drawing);
     ExpectLinesWithin(saved, 255);
     const auto groups = SplitGroups(saved);
-    ASSERT_GE(groups.size(), 5u);
-    EXPECT_EQ(Joined({groups.begin(), groups.begin() + 5}), "0 SECTION|2 HEADER|9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN");
+    ASSERT_GE(groups.size(), 7u);
+    EXPECT_EQ(Joined({groups.begin(), groups.begin() + 7}),
+              "0 SECTION|2 HEADER|9 $ACADVER|1 AC1009|9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN");
     for (const TextCase &c : TextCases()) {
         // The TEXT's value, the attribute's tag and text, the definition's tag and prompt.
         for (const char *code : {"1", "2", "3"})
@@ -258,6 +260,46 @@ TEST_F(DrawingTexts, EntitiesWithNumbersThatAreNotFiniteAreLeftOut)
     EXPECT_EQ(DumpDrawing(*read), DumpDrawing(*expected));
 }
 
+// An entity left out widens the extents in no direction, whichever of its numbers is not finite.
+TEST_F(DrawingTexts, EntitiesLeftOutAddNothingToTheExtents)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char *what;
+        std::unique_ptr<DXF_Entity> entity;
+    };
+    Case cases[] = {
+        {"a point with a coordinate that is not a number", std::make_unique<Point_>(ZAxis3D, Point3D{nan, 7, 0}, 1)},
+        {"a line with one end that is not a number", std::make_unique<Line_>(Point3D{nan, 0, 0}, Point3D{8, 9, 5}, 1)},
+        {"a text of a height that is not a number",
+         std::make_unique<Text_>(ZAxis3D, Point3D{-5, -6, 0}, Origin3D, "t", nan, 1, 0)},
+        {"an insert scaled by infinity", std::make_unique<Insert_>(ZAxis3D, Point3D{9, 9, 9}, Point3D{inf, 1, 1}, 0, 1,
+                                                                   std::vector<std::unique_ptr<Attrib_>>{}, "B")},
+        {"a label that is not a number high",
+         [&] {
+             std::vector<std::unique_ptr<Attrib_>> label;
+             label.push_back(std::make_unique<Attrib_>(ZAxis3D, Point3D{-9, 9, 0}, Origin3D, "S1", "BM", 0, 0, nan, 5));
+             return std::make_unique<Insert_>(ZAxis3D, Point3D{-9, 9, 0}, Point3D{1, 1, 1}, 0, 1, std::move(label), "B");
+         }()},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DXF_Object drawing("");
+        drawing.create_layer("0", false)
+            .find_or_create_list(BlockListName)
+            .append_entity(std::make_unique<Block_>("B", Origin3D));
+        DXF_Layer &layer = drawing.create_layer("L", false);
+        layer.file_entity(std::make_unique<Point_>(ZAxis3D, Point3D{1, 2, 3}, 1));
+        layer.file_entity(std::move(c.entity));
+        int leftOut = 0;
+        const auto groups = SplitGroups(Saved(drawing, &leftOut));
+        EXPECT_EQ(leftOut, 1);
+        const std::string all = Joined(groups);
+        EXPECT_NE(all.find("|9 $EXTMIN|10 1|20 2|30 3|9 $EXTMAX|10 1|20 2|30 3|0 ENDSEC|"), std::string::npos) << all;
+    }
+}
+
 TEST(DrawingOutput, NumbersAndRecords)
 {
     struct Case {
@@ -319,6 +361,70 @@ TEST(DrawingOutput, NumbersAndRecords)
     EXPECT_FALSE(out.end_record());
     EXPECT_EQ(out.left_out(), 3);
     EXPECT_EQ(Joined(SplitGroups(std::string(out.text()))), "0 SECTION|0 BLOCK|10 1.000|0 ENDBLK");
+}
+
+// Scale factors and sizes that three decimals would make 0 are written in the exponent form and
+// read back as the same numbers; the rest as number() writes them.
+TEST(DrawingOutput, ScalesAndSizesThatThreeDecimalsWouldMakeZero)
+{
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {
+        {0.0004, "4E-04"},  {-0.0004, "-4E-04"}, {0.00049999, "4.9999E-04"},
+        {5e-324, "5E-324"}, {0.0005, "0.001"},   {-0.0006, "-0.001"},
+        {0, "0.000"},       {6, "6.000"},        {1234.5678, "1234.568"},
+        {2e251, "2E+251"},
+    };
+    for (const auto &c : cases) {
+        DXF_Output out;
+        out.nonzero_number(41, c.value);
+        const auto groups = SplitGroups(std::string(out.text()));
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(groups[0].second, c.text) << c.value;
+        double back = 0;
+        EXPECT_TRUE(TryParseDouble(groups[0].second, back)) << c.text;
+        if (std::string_view(c.text).find('E') != std::string_view::npos) {
+            EXPECT_EQ(back, c.value) << c.text;
+        }
+    }
+}
+
+TEST_F(DrawingTexts, SmallScalesHeightsAndRadiiReadBackExactly)
+{
+    DXF_Object drawing("");
+    Entity_List &blocks = drawing.create_layer("0", false).find_or_create_list(BlockListName);
+    auto block = std::make_unique<Block_>("B", Origin3D);
+    block->entities.push_back(std::make_unique<Line_>(Origin3D, Point3D{1, 1, 0}, 3));
+    blocks.append_entity(std::move(block));
+    DXF_Layer &layer = drawing.create_layer("L", false);
+    auto insert = std::make_unique<Insert_>(ZAxis3D, Point3D{5, 5, 0}, Point3D{0.0004, -0.0004, 1}, 0, 1,
+                                            std::vector<std::unique_ptr<Attrib_>>{}, "B");
+    insert->resolve_block(&blocks);
+    layer.file_entity(std::move(insert));
+    layer.file_entity(std::make_unique<Text_>(ZAxis3D, Point3D{1, 1, 0}, Origin3D, "t", 0.0008, 1, 0));
+    layer.file_entity(std::make_unique<Circle_>(ZAxis3D, Point3D{2, 2, 0}, 0.0003, 1));
+    layer.file_entity(std::make_unique<Arc_>(ZAxis3D, Point3D{3, 3, 0}, 0.0002, 0, 90, 1));
+    const std::string saved = Saved(drawing);
+    const std::string entities = Joined(SplitGroups(saved.substr(saved.find("ENTITIES\r\n") + 10)));
+    for (const char *written : {"|41 4E-04|42 -4E-04|43 1.000|", "|40 4E-04|", "|40 3E-04|", "|40 2E-04|"})
+        EXPECT_NE(entities.find(written), std::string::npos) << written << " in " << entities;
+
+    // (Text heights are written halved.)
+    const auto read = ReadBack();
+    EXPECT_EQ(DumpDrawing(*read), DumpDrawing(drawing, 0.5));
+    const auto readLayer =
+        std::find_if(read->layers.begin(), read->layers.end(), [](auto &l) { return l->name == "L"; });
+    ASSERT_NE(readLayer, read->layers.end());
+    const auto &lists = (*readLayer)->entity_lists;
+    ASSERT_EQ(lists.size(), 4u);
+    const auto &back = static_cast<const Insert_ &>(*lists[0]->entities.at(0));
+    EXPECT_EQ(back.scale.x, 0.0004);
+    EXPECT_EQ(back.scale.y, -0.0004);
+    EXPECT_EQ(back.scale.z, 1);
+    EXPECT_EQ(static_cast<const Text_ &>(*lists[1]->entities.at(0)).height, 0.0004);
+    EXPECT_EQ(static_cast<const Circle_ &>(*lists[2]->entities.at(0)).radius, 0.0003);
+    EXPECT_EQ(static_cast<const Arc_ &>(*lists[3]->entities.at(0)).radius, 0.0002);
 }
 
 TEST_F(DrawingTexts, ARecordLeftOutIsTakenBackAfterPiecesWentToTheFile)

@@ -203,7 +203,11 @@ std::string NestedTemplateSteps(const std::filesystem::path &dir, bool insertTop
     plot.save_dxf((dir / "saved.dxf").string());
     ScriptedReaderUi again;
     auto saved = DXF_Object::create_from_dxf((dir / "saved.dxf").string(), nullptr, again);
-    steps += "saved " + std::to_string(BlocksOf(*saved).entities.size()) + " blocks\n";
+    std::size_t whole = 0;
+    for (const auto &e : BlocksOf(*saved).entities)
+        whole += !static_cast<const Block_ &>(*e).entities.empty();
+    steps += "saved " + std::to_string(BlocksOf(*saved).entities.size()) + " blocks, " + std::to_string(whole) +
+             " with entities, " + std::to_string(again.reports().size()) + " reports\n";
     return steps;
 }
 
@@ -235,7 +239,7 @@ TEST_F(NestedTemplate, IsReadDrawnScannedAndSavedWithinTimeAndMemory)
                              std::string(insertTop ? "(1000.00, 1000.00, 0.00) (1000.00, 1000.00, 0.00)"
                                                    : "(10000000000.00, 10000000000.00, 10000000000.00) "
                                                      "(-10000000000.00, -10000000000.00, -10000000000.00)") +
-                             "\nsaved 52 blocks\n")
+                             "\nsaved 52 blocks, 52 with entities, 0 reports\n")
             << "insert in the entities: " << insertTop;
     }
 }

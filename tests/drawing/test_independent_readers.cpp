@@ -143,9 +143,12 @@ TEST_F(IndependentReaders, EzdxfAuditsAndReadsBackWhatWasWritten)
         files += " " + Quote(file);
         expected += ExpectedDump(*drawing, file);
     }
-    std::string out;
-    ASSERT_EQ(RunIn(Dir, "/usr/bin/python3 " + Quote(DxfDumpScript()) + files, out), 0) << out;
-    EXPECT_EQ(out, expected);
+    // Its loader for damaged files reads them the same.
+    for (const char *loader : {"", " --recover"}) {
+        std::string out;
+        ASSERT_EQ(RunIn(Dir, "/usr/bin/python3 " + Quote(DxfDumpScript()) + loader + files, out), 0) << out;
+        EXPECT_EQ(out, expected) << loader;
+    }
 }
 
 TEST_F(IndependentReaders, EzdxfReadsTheNamesAndTextsTheProgramHolds)
@@ -165,25 +168,31 @@ TEST_F(IndependentReaders, EzdxfReadsTheNamesAndTextsTheProgramHolds)
     readBack->screen_to_world = map.screen_to_world();
     readBack->save_dxf((Dir / "read-back.dxf").string());
     const std::string expected = ExpectedDump(*readBack, file);
-    // ezdxf's audit takes a layer name as written: one holding an escape is an invalid name to it
-    // (it still reads the name), once for each entity on that layer.
-    std::string out = DxfDump(Dir, Quote(file));
-    const std::size_t audit = out.find("\naudit ");
-    ASSERT_NE(audit, std::string::npos) << out;
-    const std::size_t recover = out.find("\nrecover ", audit);
-    std::istringstream complaints(out.substr(audit + 1, recover - audit - 1));
-    std::string line;
-    std::getline(complaints, line);
     int escapedNames = 0;
     for (const TextCase &c : TextCases())
         escapedNames += c.name && c.bytes.find("\\U+") != std::string::npos;
-    EXPECT_EQ(line, "audit " + std::to_string(escapedNames) + " 0");
-    while (std::getline(complaints, line)) {
-        EXPECT_EQ(line.rfind("   203 Invalid layer name \"", 0), 0u) << line;
-        EXPECT_NE(line.find("\\U+"), std::string::npos) << line;
+    // Its loader for damaged files takes the code page from the header as well (it needs the
+    // version there too).
+    for (const std::string loader : {"", "--recover "}) {
+        SCOPED_TRACE(loader);
+        // ezdxf's audit takes a layer name as written: one holding an escape is an invalid name to
+        // it (it still reads the name), once for each entity on that layer. (After the loader for
+        // damaged files the audit finds nothing.)
+        std::string out = DxfDump(Dir, loader + Quote(file));
+        const std::size_t audit = out.find("\naudit ");
+        ASSERT_NE(audit, std::string::npos) << out;
+        const std::size_t recover = out.find("\nrecover ", audit);
+        std::istringstream complaints(out.substr(audit + 1, recover - audit - 1));
+        std::string line;
+        std::getline(complaints, line);
+        EXPECT_EQ(line, "audit " + std::to_string(loader.empty() ? escapedNames : 0) + " 0");
+        while (std::getline(complaints, line)) {
+            EXPECT_EQ(line.rfind("   203 Invalid layer name \"", 0), 0u) << line;
+            EXPECT_NE(line.find("\\U+"), std::string::npos) << line;
+        }
+        out.replace(audit + 1, recover - audit, "audit 0 0\n");
+        EXPECT_EQ(out, expected);
     }
-    out.replace(audit + 1, recover - audit, "audit 0 0\n");
-    EXPECT_EQ(out, expected);
 }
 
 TEST_F(IndependentReaders, EzdxfReadsTheNumbersAtTheEndsOfTheRange)
@@ -219,6 +228,55 @@ TEST_F(IndependentReaders, LibreCadRendersTheDrawing)
     const long blank = DarkPixels(ReadNetpbm(ReadFile(Dir / "empty-1.pgm")));
     EXPECT_EQ(blank, 0);
     EXPECT_GT(drawn, 200);
+}
+
+TEST_F(IndependentReaders, LibreCadDrawsThaiTextsInTheDeclaredCodePage)
+{
+    if (!HaveLibreCad())
+        GTEST_SKIP() << "librecad or pdftoppm (poppler-utils) is not installed";
+    // "รค รฉ" is C3 A4 20 C3 A9 in Windows-874, which is "ä é" in UTF-8; "หมุด ก" is no UTF-8.
+    const struct {
+        const char *text;
+        const char *bytes;
+        const char *escapes;
+    } texts[] = {
+        {"รค รฉ", "\xC3\xA4 \xC3\xA9", "\\U+0E23\\U+0E04 \\U+0E23\\U+0E09"},
+        {"หมุด ก", "\xCB\xC1\xD8\xB4 \xA1", "\\U+0E2B\\U+0E21\\U+0E38\\U+0E14 \\U+0E01"},
+    };
+    DXF_Object drawing("");
+    DXF_Layer &layer = drawing.create_layer("L", false);
+    const Point3D frame[] = {{-10, -10, 0}, {90, -10, 0}, {90, 40, 0}, {-10, 40, 0}};
+    layer.file_entity(std::make_unique<Polyline_>(ZAxis3D, frame, 7, true));
+    double y = 0;
+    for (const auto &t : texts) {
+        auto text = std::make_unique<Text_>(ZAxis3D, Point3D{0, y, 0}, Origin3D, t.text, 16, 7, 0);
+        text->rotation = 90;
+        layer.file_entity(std::move(text));
+        y += 20;
+    }
+    drawing.save_dxf((Dir / "bytes.dxf").string());
+    // The same file with the texts as escapes, which LibreCAD reads whatever the header says.
+    std::string escaped = ReadFile(Dir / "bytes.dxf");
+    for (const auto &t : texts) {
+        const std::string line = std::string("\r\n1\r\n") + t.bytes + "\r\n";
+        const std::size_t at = escaped.find(line);
+        ASSERT_NE(at, std::string::npos) << t.text;
+        escaped.replace(at, line.size(), std::string("\r\n1\r\n") + t.escapes + "\r\n");
+    }
+    filetest::WriteAll(Dir / "escapes.dxf", escaped);
+
+    std::string error;
+    ASSERT_TRUE(RenderWithLibreCad(Dir, {"bytes", "escapes"}, 100, true, error)) << error;
+    // Its fonts have no Thai: each character is drawn as the same placeholder, in both files.
+    // Bytes taken as UTF-8 would draw "ä é", and three placeholders for "หมุด".
+    const Picture bytes = ReadNetpbm(ReadFile(Dir / "bytes-1.pgm"));
+    const Picture escapes = ReadNetpbm(ReadFile(Dir / "escapes-1.pgm"));
+    EXPECT_GT(DarkPixels(escapes), 200);
+    ASSERT_EQ(bytes.pixels.size(), escapes.pixels.size());
+    long differing = 0;
+    for (std::size_t i = 0; i < bytes.pixels.size(); ++i)
+        differing += bytes.pixels[i] != escapes.pixels[i];
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace

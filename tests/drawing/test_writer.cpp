@@ -4,6 +4,7 @@
 #include "drawing/writer.h"
 #include "tests/drawing/drawing_helpers.h"
 #include "tests/drawing/sample_drawings.h"
+#include "tests/drawing/scripted_reader_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ std::string Lines(std::initializer_list<const char *> lines)
 const std::string EmptyDrawingFile = Lines({
     "0",  "SECTION",
     "2",  "HEADER",
+    "9",  "$ACADVER",
+    "1",  "AC1009",
     "9",  "$DWGCODEPAGE",
     "3",  "ANSI_874",
     "9",  "$EXTMIN",
@@ -159,7 +162,7 @@ TEST_F(Writer, LayerTableRunsBackwardsAndEntitiesForwards)
     const auto entities = Section(groups, "ENTITIES");
     EXPECT_EQ(ValuesOf(entities, 8), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(Joined(Section(groups, "HEADER")),
-              "9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 0|20 0.5|30 0|9 $EXTMAX|10 2|20 0.5|30 0");
+              "9 $ACADVER|1 AC1009|9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 0|20 0.5|30 0|9 $EXTMAX|10 2|20 0.5|30 0");
     const auto layerTable = Joined(tables);
     EXPECT_NE(layerTable.find("0 LAYER|2 C|70    64|62 3|6 CONTINUOUS|0 LAYER|2 B"), std::string::npos) << layerTable;
 }
@@ -178,7 +181,80 @@ TEST_F(Writer, LayerZeroIsWrittenWithColourSevenAndHoldsTheBlocks)
     EXPECT_EQ(ValuesOf(Section(groups, "ENTITIES"), 0), std::vector<std::string>{"INSERT"});
     // Blocks add nothing to the extents.
     EXPECT_EQ(Joined(Section(groups, "HEADER")),
-              "9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 5|20 5|30 0|9 $EXTMAX|10 5|20 5|30 0");
+              "9 $ACADVER|1 AC1009|9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 5|20 5|30 0|9 $EXTMAX|10 5|20 5|30 0");
+}
+
+// Blocks on layer "0" written as "B>A,C" (block B inserts A and C; "B>" an insert of no block)
+// or "A" (a block holding a line), in that list order.
+std::unique_ptr<DXF_Object> InsertingBlocks(const std::vector<std::string> &blocks)
+{
+    auto drawing = std::make_unique<DXF_Object>("");
+    Entity_List &list = drawing->create_layer("0", false).find_or_create_list(BlockListName);
+    for (const std::string &b : blocks) {
+        const std::size_t mark = b.find('>');
+        auto block = std::make_unique<Block_>(b.substr(0, mark), Origin3D);
+        if (mark == std::string::npos)
+            block->entities.push_back(std::make_unique<Line_>(Origin3D, Point3D{1, 1, 0}, 3));
+        else
+            for (std::size_t at = mark; at != std::string::npos; at = b.find(',', at + 1)) {
+                const std::size_t end = b.find(',', at + 1);
+                block->entities.push_back(std::make_unique<Insert_>(
+                    ZAxis3D, Origin3D, Point3D{1, 1, 1}, 0, 2, std::vector<std::unique_ptr<Attrib_>>{},
+                    b.substr(at + 1, end == std::string::npos ? end : end - at - 1)));
+            }
+        list.append_entity(std::move(block));
+    }
+    return drawing;
+}
+
+// The names of the BLOCK records, joined by blanks.
+std::string BlockNames(const std::vector<Group> &groups)
+{
+    std::string names;
+    for (std::size_t i = 0; i + 1 < groups.size(); ++i)
+        if (groups[i] == Group{0, "BLOCK"} && groups[i + 2].first == 2)
+            names += (names.empty() ? "" : " ") + groups[i + 2].second;
+    return names;
+}
+
+TEST_F(Writer, BlocksComeAfterTheBlocksTheyInsertElseInListOrder)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> blocks;
+        const char *written;
+        // The blocks as the program reads the file back, with their entity counts and nothing
+        // asked; null where the blocks cannot all be whole.
+        const char *read;
+    };
+    const Case cases[] = {
+        {"as the plot takes a template over: the outer block first", {"B>A", "A"}, "A B", "A1 B1"},
+        {"in order already", {"A", "B>A", "C>B,A"}, "A B C", "A1 B1 C2"},
+        {"three levels, the outermost first", {"C>B", "B>A", "A"}, "A B C", "A1 B1 C1"},
+        {"only what has to move moves", {"B>A", "C", "A"}, "A B C", "A1 B1 C1"},
+        {"inserted blocks in their list order", {"M>B,A", "A", "B", "N>B"}, "A B M N", "A1 B1 M2 N1"},
+        {"an insert finds the first block of its name", {"E>D", "D", "D>,"}, "D E D", "D1 E1 D2"},
+        {"an insert of no block, and of a block there is not", {"P>,Q", "R"}, "P R", nullptr},
+        {"a block that inserts itself", {"T", "S>S"}, "T S", nullptr},
+        {"a ring keeps its list order, and what inserts it comes after", {"Z>X", "X>Y", "Y>X"}, "X Y Z", nullptr},
+        {"a ring listed the other way round", {"Y>X", "X>Y"}, "Y X", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto drawing = InsertingBlocks(c.blocks);
+        EXPECT_EQ(BlockNames(Section(SplitGroups(Saved(*drawing)), "BLOCKS")), c.written);
+        if (!c.read)
+            continue;
+        ScriptedReaderUi ui;
+        const auto read = DXF_Object::create_from_dxf((Dir / "out.dxf").string(), nullptr, ui);
+        EXPECT_TRUE(ui.reports().empty()) << ui.reports().front();
+        std::string blocks;
+        for (const auto &e : read->layers.at(0)->entity_lists.at(0)->entities) {
+            const auto &b = static_cast<const Block_ &>(*e);
+            blocks += (blocks.empty() ? "" : " ") + b.name + std::to_string(b.entities.size());
+        }
+        EXPECT_EQ(blocks, c.read);
+    }
 }
 
 TEST_F(Writer, NumbersKeepTheirFullStopUnderADecimalCommaLocale)
@@ -199,8 +275,8 @@ TEST_F(Writer, NumbersKeepTheirFullStopUnderADecimalCommaLocale)
     EXPECT_EQ(localText, "1,5"); // the locale was in force
     EXPECT_EQ(saved.find(','), std::string::npos);
     const auto groups = SplitGroups(saved);
-    EXPECT_EQ(Joined(Section(groups, "HEADER")),
-              "9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 0.5|20 -2.5|30 0|9 $EXTMAX|10 1234567.5|20 1.5|30 0.125");
+    EXPECT_EQ(Joined(Section(groups, "HEADER")), "9 $ACADVER|1 AC1009|9 $DWGCODEPAGE|3 ANSI_874|9 $EXTMIN|10 0.5|20 "
+                                                 "-2.5|30 0|9 $EXTMAX|10 1234567.5|20 1.5|30 0.125");
     const auto entities = Joined(Section(groups, "ENTITIES"));
     for (const char *expected :
          {"10 1.250|20 -2.500|30 0.125|11 1234567.500", "40 1.250", "50 89.5", "39  2.5000000000000000E-001"})

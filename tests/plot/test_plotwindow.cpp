@@ -1,7 +1,7 @@
 // The plot window on the offscreen screen with computed lists made by hand: what a show builds
 // (legs, station symbols, labels and points, the extents), the template's copy put in place,
 // the template or one of its blocks missing, the caption, the hints, the picture the clipboard
-// gets, and saving (twice the same file, cancelled, failed).
+// gets, and saving (twice the same file, a template with nested blocks, cancelled, failed).
 #include "plot/plottraverse.h"
 
 #include "drawing/blocks.h"
@@ -11,6 +11,7 @@
 #include "plot/Zoomer.h"
 #include "plot/stationlabel.h"
 #include "tests/common/file_helpers.h"
+#include "tests/drawing/scripted_reader_ui.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -526,6 +527,68 @@ TEST_F(PlotWindow, WhatHoldsANumberThatIsNotFiniteIsLeftOutOfTheSavedFileAndTold
     const auto good = MakeList(SevenStations());
     Show(*good);
     EXPECT_TRUE(Save(saved).isEmpty());
+}
+
+// The template's blocks come over in reverse order; the saved plot holds each block after the
+// blocks it inserts, so that the program reads it back with every block whole.
+TEST_F(PlotWindow, ASavedPlotReadsBackWithTheTemplatesNestedBlocksWhole)
+{
+    // A holds a line, B an insert of A; C3 a line, C2 two inserts of C3, C1 one of C2, C0 one of
+    // C1. The entities hold an insert of B and one of C0. (Blocks in the file: BM, TBM, A, B,
+    // C3, C2, C1, C0.)
+    auto drawing = BuildStationTemplate();
+    Entity_List &blocks = drawing->find_or_create_layer("0").find_or_create_list(BlockListName);
+    const auto insertOf = [](const std::string &name, const Point3D &at) {
+        return std::make_unique<Insert_>(ZAxis3D, at, Point3D{1, 1, 1}, 0, 3, std::vector<std::unique_ptr<Attrib_>>{},
+                                         name);
+    };
+    const auto block = [&](const std::string &name, std::vector<std::string> inserted) {
+        auto b = std::make_unique<Block_>(name, Origin3D);
+        if (inserted.empty())
+            b->entities.push_back(std::make_unique<Line_>(Origin3D, Point3D{5, 5, 0}, 3));
+        for (std::size_t i = 0; i < inserted.size(); ++i)
+            b->entities.push_back(insertOf(inserted[i], {double(i), 0, 0}));
+        blocks.append_entity(std::move(b));
+    };
+    block("A", {});
+    block("B", {"A"});
+    block("C3", {});
+    block("C2", {"C3", "C3"});
+    block("C1", {"C2"});
+    block("C0", {"C1"});
+    for (const char *name : {"B", "C0"}) {
+        auto top = insertOf(name, {1050, 1050, 0});
+        top->resolve_block(&blocks);
+        drawing->put_entity(std::move(top), "0");
+    }
+    fs::create_directories(TemplateFile().parent_path());
+    drawing->save_dxf(TemplateFile().string());
+
+    const auto list = MakeList(SevenStations());
+    Show(*list);
+    EXPECT_TRUE(prompts.MessagesAsked().isEmpty()) << prompts.MessagesAsked().join('|').toStdString();
+    const fs::path saved = Dir / "plot.dxf";
+    ASSERT_TRUE(Save(saved).isEmpty());
+
+    drawingtest::ScriptedReaderUi ui;
+    const auto read = DXF_Object::create_from_dxf(saved.string(), nullptr, ui);
+    EXPECT_TRUE(ui.reports().empty()) << ui.reports().front();
+    std::map<std::string, std::size_t> sizes;
+    for (const char *name : {"BM", "TBM", "A", "B", "C3", "C2", "C1", "C0"}) {
+        const Block_ *b = FindBlockOf(*read, name);
+        ASSERT_NE(b, nullptr) << name;
+        sizes[name] = b->entities.size();
+    }
+    EXPECT_EQ(sizes, (std::map<std::string, std::size_t>{
+                         {"BM", 4}, {"TBM", 3}, {"A", 1}, {"B", 1}, {"C3", 1}, {"C2", 2}, {"C1", 1}, {"C0", 1}}));
+    // The inserts of B and C0 come back and resolve: the whole chain is there to draw.
+    Entity_List &readBlocks = read->find_or_create_layer("0").find_or_create_list(BlockListName);
+    std::vector<std::string> tops;
+    for (Insert_ *insert : Entities<Insert_>(Layer(*read, "0"))) {
+        tops.push_back(insert->block_name);
+        EXPECT_NO_THROW(insert->resolve_block(&readBlocks)) << insert->block_name;
+    }
+    EXPECT_EQ(tops, (std::vector<std::string>{"C0", "B"}));
 }
 
 TEST_F(PlotWindow, ACancelledSaveWritesNothingAndAFailedOneKeepsTheOldFile)

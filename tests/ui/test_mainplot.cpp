@@ -192,6 +192,9 @@ TEST_F(MainPlotTest, ThaiStationNamesInTheSavedPlotReadBackInEveryReader)
         GTEST_SKIP() << "/usr/bin/python3 with ezdxf (python3-ezdxf) is not installed";
     const std::string out = drawingtest::DxfDump(dir.Path(), drawingtest::Quote(saved));
     EXPECT_NE(out.find("\nencoding cp874\naudit 0 0\nrecover 0 0\n"), std::string::npos) << out;
+    // Its loader for damaged files reads them the same (it takes the code page only from a header
+    // that names the version as well).
+    EXPECT_EQ(drawingtest::DxfDump(dir.Path(), "--recover " + drawingtest::Quote(saved)), out);
     std::vector<std::string> ezdxfLabels;
     std::istringstream lines(out);
     std::string line;
