@@ -59,6 +59,22 @@ void TMainStatusBar::SetHints(const QStringList &hints)
     update();
 }
 
+void TMainStatusBar::FitHeightToText()
+{
+    QFont italic = font();
+    italic.setItalic(true);
+    const QString sample = TallestTextSample();
+    const TextInk ink = Taller(InkExtent(font(), sample), InkExtent(italic, sample));
+    // A panel's inner rectangle lies two rows inside the bar (a free row and the panel's edge)
+    // on either side; the text has a few free rows above and below it in there.
+    const int free = ScaledPixels(2);
+    const int needed = 2 + free + ink.above + ink.below + free + 2;
+    const int height = std::max(needed, QFontMetrics(font()).height() + ScaledPixels(8));
+    FTextBaseline = free + ink.above + (height - needed) / 2;
+    setFixedHeight(height);
+    update();
+}
+
 int TMainStatusBar::NeededWidth(int index) const
 {
     const QFontMetrics metrics(font());
@@ -420,7 +436,7 @@ void TfrmMain::BuildStatusBar()
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(ScaledPixels(13));
     StatusBar1->setFont(f);
-    StatusBar1->setFixedHeight(QFontMetrics(f).height() + ScaledPixels(8));
+    StatusBar1->FitHeightToText();
     setStatusBar(StatusBar1);
     QStringList hints;
     for (const QAction *command : findChildren<QAction *>())
@@ -595,7 +611,14 @@ void TfrmMain::StatusBar1DrawPanel(QPainter &canvas, int index, const QRect &rec
     canvas.setPen(pen);
     canvas.setFont(font);
     canvas.setClipRect(rect);
-    canvas.drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    // One line on the bar's own baseline, whatever fonts the text falls back to: a line break
+    // shows as a space.
+    QString line = text;
+    for (QChar &ch : line)
+        if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar::LineSeparator ||
+            ch == QChar::ParagraphSeparator)
+            ch = QLatin1Char(' ');
+    canvas.drawText(QPoint(rect.left() + 2, rect.top() + StatusBar1->TextBaseline()), line);
 }
 
 // --- events ---

@@ -61,6 +61,12 @@ public:
     void SetPanelText(int index, const QString &text);
     // The hints the second panel shows.
     void SetHints(const QStringList &hints);
+    // Makes the bar as tall as the ink of its texts needs in its font, upright and italic, the
+    // fallback font of Thai included, with free rows above and below, and places the texts'
+    // baseline accordingly. Called once the bar has its font.
+    void FitHeightToText();
+    // Where a panel's text goes: its baseline, below the top of the panel's inner rectangle.
+    int TextBaseline() const { return FTextBaseline; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -70,6 +76,7 @@ private:
 
     TfrmMain *FOwner;
     QStringList FHints;
+    int FTextBaseline = 0;
 };
 
 class TfrmMain : public QMainWindow {

@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -185,14 +186,15 @@ void WorksheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     drawGridLines();
 
     // Text.
-    const QString text = FGrid->CellDisplayText(row, col);
+    const QRect textArea = WorksheetGrid::CellTextArea(rect);
+    const QString text = FGrid->CellShownText(row, col, textArea.width());
     if (!text.isEmpty()) {
         painter->setFont(FGrid->CellFont(cell.format));
         painter->setPen(fmt.font.color.none ? option.palette.color(QPalette::Text) : ToQColor(fmt.font.color));
         int flags = int(CellAlignment(fmt, cell.kind));
         if (fmt.wrap)
             flags |= Qt::TextWordWrap;
-        painter->drawText(rect.adjusted(2, 1, -3, -2), flags, text);
+        painter->drawText(textArea, flags, text);
     }
 
     // Borders. A merged block is framed by the borders of the cells along its edges; the line
@@ -530,6 +532,20 @@ QString WorksheetGrid::CellDisplayText(int sheetRow, int sheetCol) const
         s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
     return s;
+}
+
+QString WorksheetGrid::CellShownText(int sheetRow, int sheetCol, int width) const
+{
+    const QString text = CellDisplayText(sheetRow, sheetCol);
+    const Cell &cell = FSheet->CellAt(sheetRow, sheetCol);
+    if (cell.kind != CellKind::Number || text.isEmpty())
+        return text;
+    // Measured as the view draws it: the cell's font on the view's screen.
+    const QFontMetrics metrics(CellFont(cell.format), viewport());
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const int hash = metrics.horizontalAdvance(QLatin1Char('#'));
+    return hash > 0 && width >= hash ? QString(width / hash, QLatin1Char('#')) : QString();
 }
 
 QString WorksheetGrid::CellEditText(int sheetRow, int sheetCol) const

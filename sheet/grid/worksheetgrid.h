@@ -134,6 +134,14 @@ public:
     QString CellDisplayText(int sheetRow, int sheetCol) const;
     // The text an editor starts with: a text cell's text, a number in general form.
     QString CellEditText(int sheetRow, int sheetCol) const;
+    // The text a cell shows on the screen, where its text area is width pixels wide (the cell's
+    // width, or its merged block's, less the text's insets): its display text, except that a
+    // number wider than the area shows as a row of "#" filling it, as a spreadsheet shows it,
+    // so that no number is ever shown with its sign or leading digits cut off. Text cells show
+    // their text, cut or not.
+    QString CellShownText(int sheetRow, int sheetCol, int width) const;
+    // The text area of a cell that lies on rect in the view: the rectangle inside its edges.
+    static QRect CellTextArea(const QRect &rect) { return rect.adjusted(2, 1, -3, -2); }
 
 signals:
     // A committed edit changed the cell (grid coordinates).

@@ -1,5 +1,9 @@
 #include "platform/screenscale.h"
 
+#include "tests/common/text_ink.h"
+
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -56,4 +60,47 @@ TEST(ScreenScale, WindowFitsTheScreensAvailableArea)
             EXPECT_TRUE(c.area.contains(outer)) << c.what;
         EXPECT_GE(outer.top(), c.area.top()) << c.what;
     }
+}
+
+// The reach of a text's ink above and below its baseline is that of the text as it is drawn,
+// pixel row for pixel row, whatever fonts draw its characters: Thai in a Latin font is drawn in
+// the Thai fallback font, whose stacked marks reach above the Latin font's ascent.
+TEST(ScreenScale, InkExtentIsThatOfTheDrawnText)
+{
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(9);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(13);
+    QFont italic = arial;
+    italic.setItalic(true);
+    const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+    struct Case {
+        QFont font;
+        QString text;
+    };
+    const Case cases[] = {
+        {tahoma, QString::fromUtf8("ที่นี่ผู้ใหญ่")},
+        {arial, QString::fromUtf8("Saved by: Quandrelite | Format Version: 2.50 เป็นรุ่นปัจจุบันล่าสุดแล้ว")},
+        {italic, QString::fromUtf8("Saved by: Quandrelite | Format Version: 2.50 เป็นรุ่นปัจจุบันล่าสุดแล้ว")},
+        {arial, QStringLiteral("Quandrelite gjpqy")},
+        {tahoma, TallestTextSample()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const TextInk ink = InkExtent(c.font, c.text);
+        const textink::InkRows drawn = textink::UnclippedRows(c.font, c.text, dpi);
+        ASSERT_FALSE(drawn.Empty());
+        EXPECT_EQ(ink.above, -drawn.top);
+        EXPECT_EQ(ink.below, drawn.bottom + 1);
+    }
+    // Stacked Thai marks reach higher than the tallest Latin letters, and the sample reaches as
+    // high and as low as either.
+    const TextInk thai = InkExtent(tahoma, QString::fromUtf8("ที่นี่"));
+    const TextInk latin = InkExtent(tahoma, QStringLiteral("ÅÉgjpqy"));
+    EXPECT_GT(thai.above, latin.above);
+    const TextInk sample = InkExtent(tahoma, TallestTextSample());
+    EXPECT_GE(sample.above, thai.above);
+    EXPECT_GE(sample.below, std::max(thai.below, latin.below));
+    EXPECT_EQ(InkExtent(tahoma, QString()).above, 0);
+    EXPECT_EQ(InkExtent(tahoma, QString()).below, 0);
 }

@@ -6,6 +6,7 @@
 #include "ui/logwindow.h"
 #include "ui/programbody.h"
 #include "ui/progressbar3d.h"
+#include "tests/common/text_ink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -339,6 +340,52 @@ TEST_F(MainWindowTest, StatusPanelsPaintOnlyWithTextAndTheThirdCarriesTheProgres
     w->StatusBar1->grab();
     const QRect third = w->StatusBar1->PanelRect(2).adjusted(1, 1, -1, -1);
     EXPECT_EQ(w->StatusProgress->geometry(), QRect(third.left(), third.top(), third.width() - 5, third.height()));
+}
+
+// The status bar shows its texts whole: "ที่นี่ผู้ใหญ่" with its tone marks over the upper vowels in
+// the first panel, and the message of a save, whose Latin descenders and Thai lower vowels reach
+// below the line, in the italic third. In a picture of the bar each text's ink is as high as
+// that of the text drawn alone, with a free row between it and its panel's edges.
+void ExpectStatusTextsShownWhole(TfrmMain *w)
+{
+    w->show();
+    w->resize(2000, 600); // every panel as wide as its text
+    const QString thai = QString::fromUtf8("ที่นี่ผู้ใหญ่");
+    const QString saved = QString::fromUtf8("Saved by: Quandrelite | Format Version: 2.50 เป็นรุ่นปัจจุบันล่าสุดแล้ว");
+    w->SetPanelText(0, thai);
+    w->SetPanelText(2, saved);
+    QApplication::processEvents();
+    const QImage picture = w->StatusBar1->grab().toImage();
+    struct Panel {
+        int index;
+        QColor brush;
+        bool italic;
+    };
+    for (const Panel &p : {Panel{0, QColor(192, 220, 192), false}, Panel{2, QColor(243, 243, 173), true}}) {
+        SCOPED_TRACE(p.index);
+        QFont font = w->StatusBar1->font();
+        font.setItalic(p.italic);
+        const QString text = w->PanelText(p.index);
+        const QRect inner = w->StatusBar1->PanelRect(p.index).adjusted(1, 1, -1, -1);
+        ASSERT_GE(inner.width() - 2, QFontMetrics(font).horizontalAdvance(text)) << "the whole line is in the panel";
+        const QRgb brush = p.brush.rgb();
+        const textink::InkRows rows = textink::RowsOf(picture, inner, [&](QRgb px) { return px != brush; });
+        const textink::InkRows whole = textink::UnclippedRows(font, text, w->StatusBar1->logicalDpiY());
+        ASSERT_FALSE(whole.Empty());
+        EXPECT_EQ(rows.Height(), whole.Height())
+            << "rows " << rows.top << " to " << rows.bottom << " of " << inner.top() << " to " << inner.bottom();
+        EXPECT_GE(rows.top, inner.top() + 1);
+        EXPECT_LE(rows.bottom, inner.bottom() - 1);
+    }
+}
+
+TEST_F(MainWindowTest, StatusBarShowsThaiAndDescendersWhole) { ExpectStatusTextsShownWhole(w); }
+
+TEST_F(MainWindowTest, StatusBarShowsThaiAndDescendersWholeAt144Dpi)
+{
+    if (ScreenScaleFactor() != 1.5)
+        GTEST_SKIP() << "needs a 144-dpi screen (the offscreen-144dpi run)";
+    ExpectStatusTextsShownWhole(w);
 }
 
 TEST_F(MainWindowTest, AllThreeStatusPanelsAreReadableInA1280PixelWindow)

@@ -74,4 +74,56 @@ TEST(PrintOutSpreadSheet, BadResultLineLeavesTheGridUsable)
     EXPECT_EQ(grid.CellDisplayText(15, 1), "B");
 }
 
+// Station B's line (line 2) with a correction of -610.83" and an adjusted northing of more than
+// a thousand kilometres, both wider than their columns ("Corr. (sec.)" and "Northing"), laid out and
+// shown with the screen's font and column widths: both show as rows of "#" (never as "610.83" or
+// with leading digits cut off), while the numbers that fit, negative ones included, show whole.
+// The sheet keeps the values.
+void ExpectNumbersTooWideShownAsHashes()
+{
+    TPrintOutSpreadSheet grid;
+    resultfixture::Result result = resultfixture::Computed(0);
+    ASSERT_GE(result.lines.size(), 5u);
+    QStringList fields = QString::fromStdString(result.lines[2]).split(QLatin1Char('\t'));
+    ASSERT_GT(fields.size(), 11);
+    fields[2] = QStringLiteral("-610.83");
+    fields[11] = QStringLiteral("1234567890.123");
+    result.lines[2] = fields.join(QLatin1Char('\t')).toStdString();
+    Rebuild(grid, 0, result);
+    grid.resize(1200, 800);
+
+    const int n = 2; // sections: line j lies on sheet row n + 11 + j
+    const int corr = 3, northing = 12;
+    auto shown = [&](int line, int col) {
+        const QRect rect = grid.visualRect(grid.model()->index(n + 11 + line, col));
+        return grid.CellShownText(n + 11 + line, col, TsTravWorkSheetGrid::CellTextArea(rect).width()).toStdString();
+    };
+    const std::string correction = shown(2, corr);
+    EXPECT_FALSE(correction.empty());
+    EXPECT_EQ(correction, std::string(correction.size(), '#'));
+    const std::string coordinate = shown(2, northing);
+    EXPECT_FALSE(coordinate.empty());
+    EXPECT_EQ(coordinate, std::string(coordinate.size(), '#'));
+    EXPECT_EQ(grid.Sheet().CellAt(n + 13, corr).number, -610.83);
+    EXPECT_EQ(grid.CellDisplayText(n + 13, northing), "1,234,567,890.123");
+
+    // The next station's correction and the other coordinates fit.
+    const std::string nextCorrection = grid.CellDisplayText(n + 15, corr).toStdString();
+    ASSERT_EQ(nextCorrection.rfind('-', 0), 0u) << nextCorrection;
+    EXPECT_EQ(shown(4, corr), nextCorrection);
+    EXPECT_EQ(shown(0, northing), "1,650,000.000");
+    EXPECT_EQ(shown(4, northing), grid.CellDisplayText(n + 15, northing).toStdString());
+    // Angles are texts and show as they did.
+    EXPECT_EQ(shown(2, corr - 1), grid.CellDisplayText(n + 13, corr - 1).toStdString());
+}
+
+TEST(PrintOutSpreadSheet, NumbersTooWideForTheirColumnsShowAsHashes) { ExpectNumbersTooWideShownAsHashes(); }
+
+TEST(PrintOutSpreadSheet, NumbersTooWideForTheirColumnsShowAsHashesAt144Dpi)
+{
+    if (ScreenScaleFactor() != 1.5)
+        GTEST_SKIP() << "needs a 144-dpi screen (the offscreen-144dpi run)";
+    ExpectNumbersTooWideShownAsHashes();
+}
+
 } // namespace

@@ -77,6 +77,8 @@ TfrmProjInfo::TfrmProjInfo(QWidget *owner) : QDialog(owner)
         *row.edit = new QLineEdit(GroupBox1);
         (*row.edit)->setObjectName(QString::fromLatin1(row.name));
         (*row.edit)->setMinimumWidth(ScaledPixels(360));
+        // Thai names keep the tone marks over their upper vowels.
+        FitLineEditHeight(*row.edit, TallestTextSample());
         (*row.label)->setBuddy(*row.edit);
     }
     LayOutPairs(GroupBox1, {{Label1, txtProjInfo},

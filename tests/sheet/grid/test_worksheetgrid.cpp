@@ -4,9 +4,11 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -380,6 +382,95 @@ TEST(WorksheetGridTest, CellsArePaintedWithTheirBackgroundBordersAndText)
         for (int y = textRect.top(); y <= textRect.bottom() && !found; ++y)
             found = img.pixelColor(x, y) == QColor(128, 0, 128);
     EXPECT_TRUE(found);
+}
+
+// A number wider than its cell's text area shows as a row of "#" filling the area, whatever its
+// alignment; one that fits, in its column or in its merged block, shows whole with its sign; a
+// text shows as it is. Measured with the cell's own font as the view draws it.
+TEST(WorksheetGridTest, NumberWiderThanItsCellShowsAsHashes)
+{
+    TsTravWorkSheetGrid grid(nullptr, 8, 4);
+    grid.SetShowHeaders(false);
+    grid.SetDisplayScale(1.0);
+    Worksheet &ws = grid.Sheet();
+    Font tahoma;
+    tahoma.name = "Tahoma";
+    tahoma.size = 9;
+    ws.SetDefaultFont(tahoma);
+    const QFontMetrics metrics(grid.CellFont(0), grid.viewport());
+    const QString minus = QStringLiteral("-610.83");
+    const int wide = metrics.horizontalAdvance(minus);
+    ASSERT_GT(wide, metrics.horizontalAdvance(QStringLiteral("610.83")));
+    const int insets = 2 + 3; // the text area lies 2 pixels inside the left edge, 3 inside the right
+    // Column 0 just holds "-610.83", column 1 is a pixel short of it, columns 2 and 3 are half
+    // as wide each and hold it only when merged.
+    ws.SetColWidth(0, wide + insets);
+    ws.SetColWidth(1, wide + insets - 1);
+    ws.SetColWidth(2, (wide + insets) / 2 + 1);
+    ws.SetColWidth(3, (wide + insets) / 2 + 1);
+
+    struct Case {
+        int row, col;
+        bool hashes;
+        const char *shown; // when it fits
+    };
+    ws.WriteNumber(0, 0, -610.83, "0.00");
+    ws.WriteNumber(0, 1, -610.83, "0.00");
+    ws.WriteNumber(1, 1, -610.83, "0.00");
+    ws.SetHorAlign(1, 1, HorAlign::Left);
+    ws.WriteNumber(2, 1, 12345678.9, "#,##0.000");
+    ws.WriteNumber(3, 1, -0.5, "0.00");
+    ws.WriteNumber(4, 2, -610.83, "0.00"); // merged over columns 2 and 3: fits
+    ws.Merge(4, 2, 4, 3);
+    ws.WriteNumber(5, 2, -610.83, "0.00"); // alone in column 2: does not
+    ws.WriteText(6, 1, "-610.83 m, a long text");
+    grid.Refresh();
+    const Case cases[] = {
+        {0, 0, false, "-610.83"}, {0, 1, true, nullptr},
+        {1, 1, true, nullptr},    {2, 1, true, nullptr},
+        {3, 1, false, "-0.50"},   {4, 2, false, "-610.83"},
+        {5, 2, true, nullptr},    {6, 1, false, "-610.83 m, a long text"},
+    };
+    grid.resize(500, 300);
+    grid.show();
+    grid.SetCurrentCell(7, 3); // the current cell's frame away from the cells looked at
+    QCoreApplication::processEvents();
+    const QImage shown = grid.viewport()->grab().toImage();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.col);
+        const QRect rect = grid.visualRect(grid.model()->index(c.row, c.col));
+        const QRect area = TsTravWorkSheetGrid::CellTextArea(rect);
+        const QString text = grid.CellShownText(c.row, c.col, area.width());
+        if (c.hashes) {
+            ASSERT_FALSE(text.isEmpty());
+            EXPECT_EQ(text, QString(text.size(), QLatin1Char('#')));
+            // The row fills the area: one "#" more would not fit.
+            EXPECT_LE(metrics.horizontalAdvance(text), area.width());
+            EXPECT_GT(metrics.horizontalAdvance(text + QLatin1Char('#')), area.width());
+        } else {
+            EXPECT_EQ(text, QString::fromUtf8(c.shown));
+        }
+        // What the view paints is that text: the cell's text area holds the same pixels as the
+        // text drawn alone on the cell's background, with the cell's font and alignment.
+        QImage expected(rect.size(), QImage::Format_RGB32);
+        expected.fill(shown.pixelColor(rect.topLeft()));
+        {
+            QPainter p(&expected);
+            p.setFont(grid.CellFont(ws.CellAt(c.row, c.col).format));
+            p.setPen(grid.palette().color(QPalette::Text));
+            const Qt::Alignment h =
+                ws.CellAt(c.row, c.col).kind == CellKind::Text || ws.FormatAt(c.row, c.col).horAlign == HorAlign::Left
+                    ? Qt::AlignLeft
+                    : Qt::AlignRight;
+            p.drawText(area.translated(-rect.topLeft()), int(h | Qt::AlignBottom), text);
+        }
+        const QRect inside = area.translated(-rect.topLeft());
+        int differing = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                differing += shown.pixel(rect.left() + x, rect.top() + y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST(WorksheetGridScaleTest, DisplayScaleFollowsA144DpiScreen)

@@ -1,13 +1,17 @@
 #include "ui/dialogs/ProjectInfo.h"
 
 #include "dialog_helpers.h"
+#include "platform/screenscale.h"
+#include "tests/common/text_ink.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -217,4 +221,53 @@ TEST(ProjectInfoDialog, TextsAreCutToTheirFieldsWithoutSplittingACharacter)
     });
     EXPECT_EQ(info.ProjectName[511], u'p');
     EXPECT_EQ(info.Organization[0], 0);
+}
+
+namespace {
+
+// "ที่นี่ผู้ใหญ่" in every field shows whole, tone marks over the upper vowels and the vowel below
+// included: its ink in a picture of the field is as high as that of the text drawn alone, and
+// a free row lies between it and the field's frame above and below.
+void ExpectThaiShownWholeInEveryField()
+{
+    TfrmProjInfo dialog;
+    const QString thai = QString::fromUtf8("ที่นี่ผู้ใหญ่");
+    dialog.show();
+    dialog.cmdCancel->setFocus(); // no text cursor in the pictures of the fields
+    QApplication::processEvents();
+    for (QLineEdit *edit : {dialog.txtProjInfo, dialog.txtOrganization, dialog.txtLocation, dialog.txtTraverseNo,
+                            dialog.txtDate, dialog.txtLoopNo, dialog.txtStartSta, dialog.txtStopSta}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        ASSERT_FALSE(edit->hasFocus());
+        edit->clear();
+        const QImage empty = edit->grab().toImage();
+        edit->setText(thai);
+        const QImage shown = edit->grab().toImage();
+        ASSERT_EQ(shown.size(), empty.size());
+        QImage ink(shown.size(), QImage::Format_ARGB32);
+        ink.fill(Qt::transparent);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != empty.pixel(x, y))
+                    ink.setPixel(x, y, qRgb(0, 0, 0));
+        const textink::InkRows rows = textink::RowsOf(ink, ink.rect(), [](QRgb p) { return qAlpha(p) != 0; });
+        const textink::InkRows whole = textink::UnclippedRows(edit->font(), thai, edit->logicalDpiY());
+        ASSERT_FALSE(whole.Empty());
+        EXPECT_EQ(rows.Height(), whole.Height())
+            << "rows " << rows.top << " to " << rows.bottom << " of " << shown.height();
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        EXPECT_GE(rows.top, frame + 1);
+        EXPECT_LE(rows.bottom, shown.height() - 1 - frame - 1);
+    }
+}
+
+} // namespace
+
+TEST(ProjectInfoDialog, ThaiTextShowsWholeInTheFields) { ExpectThaiShownWholeInEveryField(); }
+
+TEST(ProjectInfoDialog, ThaiTextShowsWholeInTheFieldsAt144Dpi)
+{
+    if (ScreenScaleFactor() != 1.5)
+        GTEST_SKIP() << "needs a 144-dpi screen (the offscreen-144dpi run)";
+    ExpectThaiShownWholeInEveryField();
 }
