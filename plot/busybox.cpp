@@ -1,5 +1,7 @@
 #include "plot/busybox.h"
 
+#include "platform/theme.h"
+
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -53,7 +55,14 @@ TThinking_box::TThinking_box(QWidget *parent)
     font.setFixedPitch(true);
     font.setPixelSize(12);
     setFont(font);
+    // The light look's colours whatever the program's look: on a dark face a black message
+    // could not be read.
+    const QPalette light = LightPalette();
     QPalette palette = this->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            if (role != QPalette::NoRole)
+                palette.setColor(group, QPalette::ColorRole(role), light.color(group, QPalette::ColorRole(role)));
     palette.setColor(QPalette::WindowText, Qt::black);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::black);
     setPalette(palette);

@@ -1,5 +1,6 @@
 // The busy box's size, place and texts, and the program's message boxes for the drawing reader.
 #include "drawing/reader.h"
+#include "platform/theme.h"
 #include "plot/busybox.h"
 #include "plot/readerprompts.h"
 
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -87,6 +89,34 @@ TEST(BusyBox, CentredOverAControl)
     const int w = 47 * box.char_width() + 12, h = box.char_height() + 6;
     const QPoint origin = window.mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(box.geometry(), QRect((641 - w) / 2 + origin.x(), (300 - h) / 2 + origin.y(), w, h));
+}
+
+// The message is black, as the form declares; under the program's dark look the box keeps a
+// light face, or the black message would stand on a face nearly as dark.
+TEST(BusyBox, BlackMessageStaysOnALightFaceUnderTheDarkLook)
+{
+    const QPalette applicationPalette = QApplication::palette();
+    const QString applicationStyle = QApplication::style()->name();
+    for (const bool dark : {false, true}) {
+        ApplyForcedTheme(dark);
+        TThinking_box box;
+        box.ShowBusy(nullptr, "No Header or invalid Header section in DXF file");
+        const QImage picture = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        long light = 0, black = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const int grey = qGray(picture.pixel(x, y));
+                light += grey > 200;
+                black += grey < 60;
+            }
+        const long all = long(picture.width()) * picture.height();
+        EXPECT_GT(light, all / 2) << (dark ? "dark" : "light") << " look";
+        EXPECT_GT(black, 47 * 10) << (dark ? "dark" : "light") << " look";
+        EXPECT_LT(black, all / 3) << (dark ? "dark" : "light") << " look";
+        box.HideBusy();
+    }
+    QApplication::setStyle(applicationStyle);
+    QApplication::setPalette(applicationPalette);
 }
 
 TEST(BusyBox, ProgramInstanceIsMadeAndReleased)

@@ -8,11 +8,10 @@
 #include "plot/plottraverse.h"
 #include "tests/common/file_helpers.h"
 #include "tests/plot/computed_loop.h"
+#include "tests/plot/screen_grabber.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTest>
@@ -20,36 +19,15 @@
 
 #include <chrono>
 #include <filesystem>
-#include <optional>
 #include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace screentest;
 
-// Why the cases cannot run here; nothing when they can.
-std::optional<std::string> MissingScreen()
-{
-    const QString missing = qEnvironmentVariable("QUANDRELITE_NO_X11");
-    if (!missing.isEmpty())
-        return "needs Xvfb (Debian packages xvfb, xauth; openbox for the window manager): " + missing.toStdString();
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return "needs an X screen: run through tests/ui/on_xvfb.sh";
-    return std::nullopt;
-}
-
-// How often the pictures are taken.
-constexpr int GrabInterval = 100;
-
-// The box as it paints itself, and where it stands on the screen.
-struct Expected {
-    QString message;
-    QImage picture;
-    QRect at;
-};
-
-// Where it stands is the middle of the screen (a window manager may tell the program otherwise
-// for a moment).
+// The box as it paints itself, and where it stands: the middle of the screen (a window manager
+// may tell the program otherwise for a moment).
 Expected AsShown(TThinking_box &box)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -58,71 +36,11 @@ Expected AsShown(TThinking_box &box)
             QRect(QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2), size)};
 }
 
-// screen_grab running beside the test, taking pictures of the middle of the screen, where the box
-// stands, until it is stopped.
-class ScreenGrabber {
-public:
-    explicit ScreenGrabber(const fs::path &dir) : FPrefix(QString::fromStdString((dir / "grab").string()))
-    {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        FArea = QRect(screen.center().x() - 320, screen.center().y() - 60, 640, 120);
-        FProcess.start(QStringLiteral(QUANDRELITE_SCREEN_GRAB),
-                       {FPrefix, QString::number(GrabInterval), QString::number(FArea.x()), QString::number(FArea.y()),
-                        QString::number(FArea.width()), QString::number(FArea.height())});
-        ready = FProcess.waitForReadyRead(10000) && FProcess.readLine().trimmed() == "ready";
-    }
-    ~ScreenGrabber() { Stop(); }
-
-    // Stops it; the pictures taken, in order.
-    std::vector<QImage> Stop()
-    {
-        std::vector<QImage> pictures;
-        if (FProcess.state() == QProcess::NotRunning && !ready)
-            return pictures;
-        filetest::WriteAll(fs::path((FPrefix + QStringLiteral(".stop")).toStdString()), "");
-        FProcess.waitForFinished(10000);
-        for (int n = 0;; ++n) {
-            QImage picture(FPrefix + QStringLiteral("-%1.png").arg(n));
-            if (picture.isNull())
-                break;
-            pictures.push_back(picture.convertToFormat(QImage::Format_RGB32));
-        }
-        ready = false;
-        return pictures;
-    }
-    QRect Area() const { return FArea; }
-    bool ready = false;
-
-private:
-    QString FPrefix;
-    QRect FArea;
-    QProcess FProcess;
-};
-
-// The share of the box's pixels that the picture of the screen shows as the box paints them.
-double Likeness(const QImage &screen, const QRect &area, const Expected &e)
+// The middle of the screen, where the box stands.
+QRect Middle()
 {
-    const QRect at = e.at.translated(-area.topLeft());
-    if (!QRect(QPoint(0, 0), screen.size()).contains(at) || e.picture.size() != at.size())
-        return 0;
-    long same = 0;
-    for (int y = 0; y < at.height(); ++y)
-        for (int x = 0; x < at.width(); ++x) {
-            const QRgb a = screen.pixel(at.x() + x, at.y() + y), b = e.picture.pixel(x, y);
-            same += std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
-                    std::abs(qBlue(a) - qBlue(b)) <= 8;
-        }
-    return double(same) / (at.width() * at.height());
-}
-
-// The pixels of the picture as dark as text.
-long DarkPixels(const QImage &picture)
-{
-    long n = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            n += qGray(picture.pixel(x, y)) < 80;
-    return n;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return QRect(screen.center().x() - 320, screen.center().y() - 60, 640, 120);
 }
 
 // Checks that some picture of the screen shows each box as it paints itself; the pictures are
@@ -133,11 +51,9 @@ void ExpectEachShown(const std::vector<Expected> &expected, const std::vector<QI
     ASSERT_FALSE(pictures.empty());
     for (const Expected &e : expected) {
         // The box itself has its text, drawn dark on its face.
-        EXPECT_GT(DarkPixels(e.picture), 10 * e.message.size()) << e.message.toStdString();
-        double best = 0;
-        for (const QImage &picture : pictures)
-            best = std::max(best, Likeness(picture, area, e));
-        EXPECT_GE(best, 0.99) << "\"" << e.message.toStdString() << "\" at " << e.at.x() << "," << e.at.y() << " "
+        EXPECT_GT(DarkPixels(e.picture), 10 * e.what.size()) << e.what.toStdString();
+        const double best = BestLikeness(pictures, area, e);
+        EXPECT_GE(best, 0.99) << "\"" << e.what.toStdString() << "\" at " << e.at.x() << "," << e.at.y() << " "
                               << e.at.width() << "x" << e.at.height() << " is not on the screen; " << pictures.size()
                               << " pictures kept in " << dir.string();
         keep = keep || best < 0.99;
@@ -169,7 +85,7 @@ protected:
 TEST_F(BusyBoxOnScreen, IsReadableWhileItsCallerWorks)
 {
     TThinking_box box;
-    ScreenGrabber grabber(Dir);
+    ScreenGrabber grabber(Dir, QStringLiteral("grab"), Middle());
     ASSERT_TRUE(grabber.ready) << "screen_grab did not start";
     std::vector<Expected> expected;
     box.bar->setRange(0, 4);
@@ -203,7 +119,7 @@ TEST_F(BusyBoxOnScreen, ShowsTheReadersMessagesThroughItsPauses)
     {
         TfrmPlotTraverse window;
         window.SetCalcList(&loop.List());
-        ScreenGrabber grabber(Dir);
+        ScreenGrabber grabber(Dir, QStringLiteral("grab"), Middle());
         ASSERT_TRUE(grabber.ready) << "screen_grab did not start";
         // The show builds the plot, and so reads the template.
         window.show();

@@ -75,6 +75,9 @@ protected:
         w = frmMain;
         w->CommandLine.clear();
         w->show();
+        // As the program body does: on an X screen without a window manager a shown window is
+        // not activated by itself.
+        w->activateWindow();
         QApplication::setActiveWindow(w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
