@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/common/file_helpers.h"
+#include "tests/common/x11_screen.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -20,17 +21,6 @@
 #include <vector>
 
 namespace screentest {
-
-// Why a case on a real X screen cannot run here; nothing when it can.
-inline std::optional<std::string> MissingScreen()
-{
-    const QString missing = qEnvironmentVariable("QUANDRELITE_NO_X11");
-    if (!missing.isEmpty())
-        return "needs Xvfb (Debian packages xvfb, xauth; openbox for the window manager): " + missing.toStdString();
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return "needs an X screen: run through tests/ui/on_xvfb.sh";
-    return std::nullopt;
-}
 
 // screen_grab taking a picture of a rectangle of the screen every interval milliseconds until
 // it is stopped. The pictures are written into dir under the given name.

@@ -917,8 +917,9 @@ TEST_F(MainCommandsTest, SpreadsheetFileNameAlwaysSaysWhatItHolds)
         EXPECT_EQ(prompts.asked[1].text, "File " + QString::fromStdString(written) + " saved successfully");
         ASSERT_TRUE(std::filesystem::exists(written));
         EXPECT_EQ(head(written).substr(0, c.starts.size()), c.starts);
-        if (typed != written)
+        if (typed != written) {
             EXPECT_FALSE(std::filesystem::exists(typed));
+        }
     }
 
     // A name completed with the extension of an existing file asks before replacing it.

@@ -8,6 +8,8 @@
 #include "ui/logwindow.h"
 #include "ui/programbody.h"
 
+#include "tests/common/x11_screen.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMessageBox>
@@ -19,20 +21,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <optional>
-
 namespace {
-
-// Why the cases cannot run here; nothing when they can.
-std::optional<QString> MissingScreen()
-{
-    const QString missing = qEnvironmentVariable("QUANDRELITE_NO_X11");
-    if (!missing.isEmpty())
-        return QStringLiteral("needs Xvfb (Debian packages xvfb, xauth; openbox for the window manager): ") + missing;
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return QStringLiteral("needs an X screen: run through tests/ui/on_xvfb.sh");
-    return std::nullopt;
-}
 
 QString XpropProgram() { return QStandardPaths::findExecutable(QStringLiteral("xprop")); }
 
@@ -78,8 +67,8 @@ class WindowsOnScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const auto why = MissingScreen())
-            GTEST_SKIP() << why->toStdString();
+        if (const auto why = screentest::MissingScreen())
+            GTEST_SKIP() << *why;
         PrepareApplication(false);
         CreateForms();
         ASSERT_TRUE(frmMain);

@@ -9,6 +9,8 @@
 #include "ui/Main.h"
 #include "ui/programbody.h"
 
+#include "tests/common/x11_screen.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QHash>
@@ -21,20 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
 namespace {
-
-// Why the cases cannot run here; nothing when they can.
-std::optional<QString> MissingScreen()
-{
-    const QString missing = qEnvironmentVariable("QUANDRELITE_NO_X11");
-    if (!missing.isEmpty())
-        return QStringLiteral("needs Xvfb (Debian packages xvfb, xauth; openbox for the window manager): ") + missing;
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return QStringLiteral("needs an X screen: run through tests/ui/on_xvfb.sh");
-    return std::nullopt;
-}
 
 // The share of the menu's pixels that the X server's picture of the screen shows as the menu
 // paints them; 0 when the menu is not on the screen at all.
@@ -86,8 +76,8 @@ class RecentMenuOnScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const auto why = MissingScreen())
-            GTEST_SKIP() << why->toStdString();
+        if (const auto why = screentest::MissingScreen())
+            GTEST_SKIP() << *why;
         ASSERT_TRUE(files.isValid());
         appData = std::make_unique<TempAppData>();
         PrepareApplication(false);
