@@ -90,27 +90,21 @@ double DXF_Output::usable(double value)
     return 0;
 }
 
-void DXF_Output::number(int c, double value)
-{
-    value = usable(value);
-    if (FTrial)
-        return;
-    char *p = code(c, FixedTextRoom);
-    char *end = FormatFixedTo(p, value, 3);
-    if (static_cast<std::size_t>(end - p) > MaxTextBytes)
-        end = ExponentTo(p, value);
-    line_end(end);
-}
+void DXF_Output::number(int c, double value) { fixed_number(c, value, false); }
 
-void DXF_Output::nonzero_number(int c, double value)
+void DXF_Output::nonzero_number(int c, double value) { fixed_number(c, value, true); }
+
+void DXF_Output::fixed_number(int c, double value, bool keep_nonzero)
 {
     value = usable(value);
     if (FTrial)
         return;
     char *p = code(c, FixedTextRoom);
     char *end = FormatFixedTo(p, value, 3);
-    if (static_cast<std::size_t>(end - p) > MaxTextBytes ||
-        (value != 0 && std::none_of(p, end, [](char ch) { return ch >= '1' && ch <= '9'; })))
+    const auto madeZero = [&] {
+        return value != 0 && std::none_of(p, end, [](char ch) { return ch >= '1' && ch <= '9'; });
+    };
+    if (static_cast<std::size_t>(end - p) > MaxTextBytes || (keep_nonzero && madeZero()))
         end = ExponentTo(p, value);
     line_end(end);
 }

@@ -69,6 +69,9 @@ public:
     std::string_view text() const { return {FBuffer.data(), FLength}; }
 
 private:
+    // number() and nonzero_number(): the value with three decimals, or in exponent form when
+    // that passes MaxTextBytes or (keep_nonzero) turns a value that is not 0 into 0.
+    void fixed_number(int code, double value, bool keep_nonzero);
     // Room for n more bytes: what is held goes to the file first, or the buffer grows.
     char *room(std::size_t n);
     // The code line of a group; returns where the value goes, with room for value_room bytes.
