@@ -1,10 +1,14 @@
 #include "base/atomicfile.h"
 
+#include "tests/common/child_process.h"
 #include "tests/common/file_helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using AtomicFile = filetest::TempDirTest;
@@ -107,4 +111,39 @@ TEST_F(AtomicFile, TargetNameAsLongAsTheFileSystemAllows)
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(target.string(), "content", error)) << error;
     EXPECT_EQ(ReadAll(target), "content");
+}
+
+TEST_F(AtomicFile, StreamTakesPiecesAndRefusesATargetThatIsNoRegularFile)
+{
+    // Written in pieces through the stream it hands out (the same stream each time).
+    const fs::path target = Dir / "plot.dxf";
+    filetest::WriteAll(target, "old");
+    {
+        TAtomicFile file(target.string());
+        std::FILE *out = file.Stream();
+        ASSERT_NE(out, nullptr) << file.Error();
+        EXPECT_EQ(file.Stream(), out);
+        std::fputs("0\nSECTION\n", out);
+        std::fputs("0\nEOF\n", out);
+        EXPECT_EQ(ReadAll(target), "old");
+        ASSERT_TRUE(file.Commit()) << file.Error();
+    }
+    EXPECT_EQ(ReadAll(target), "0\nSECTION\n0\nEOF\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+
+    // A named pipe as the target is refused from its status, never opened (which would wait for
+    // a reader), and nothing is made beside it; in a child with a deadline so a wait shows.
+    const fs::path pipe = Dir / "pipe.dxf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const childtest::ChildResult r = childtest::RunInChild([&] {
+        ::alarm(5);
+        TAtomicFile file(pipe.string());
+        const bool opened = file.Stream() != nullptr;
+        const std::string said = (opened ? "opened: " : "refused: ") + file.Error();
+        return said + (file.Commit() ? ", then committed" : "");
+    });
+    EXPECT_EQ(r.Signal, 0) << "the pipe was waited on";
+    EXPECT_EQ(r.Output, "refused: the path names no regular file");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 2);
 }
